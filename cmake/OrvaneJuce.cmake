@@ -1,0 +1,53 @@
+# JUCE's modules compiled once into static libraries that every plug-in, test
+# and tool links. Each plug-in module then compiles only JUCE's wrapper.
+#
+#   orvane_juce       what the plug-ins, the key finder and the applications use
+#   orvane_juce_host  the same with VST3 hosting, for the test host and benchmark
+#
+# A target links exactly one of them.
+
+find_package(PkgConfig REQUIRED)
+# Debian's JUCE ships without its bundled codecs; link the system ones.
+pkg_check_modules(ORVANE_SYSLIBS REQUIRED IMPORTED_TARGET
+    libpng libjpeg zlib flac vorbis vorbisenc vorbisfile ogg)
+
+set(ORVANE_JUCE_MODULES
+    juce::juce_core juce::juce_events juce::juce_data_structures
+    juce::juce_graphics juce::juce_gui_basics juce::juce_gui_extra
+    juce::juce_audio_basics juce::juce_audio_processors juce::juce_audio_formats
+    juce::juce_audio_devices juce::juce_audio_utils)
+
+set(ORVANE_JUCE_DEFINITIONS
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_USE_FLAC=1
+    JUCE_USE_OGGVORBIS=1
+    JUCE_USE_MP3AUDIOFORMAT=1
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    JUCE_MODAL_LOOPS_PERMITTED=0)
+
+function(orvane_add_juce_library name)
+    cmake_parse_arguments(ARG "" "" "DEFINITIONS" ${ARGN})
+    add_library(${name} STATIC)
+    target_link_libraries(${name}
+        PRIVATE ${ORVANE_JUCE_MODULES}
+        PUBLIC PkgConfig::ORVANE_SYSLIBS)
+    target_compile_definitions(${name} PUBLIC ${ORVANE_JUCE_DEFINITIONS} ${ARG_DEFINITIONS})
+    # The modules are private so their sources compile only here; their
+    # include paths and module definitions are handed on to every user.
+    target_include_directories(${name} INTERFACE
+        $<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${name} INTERFACE
+        $<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>)
+    set_target_properties(${name} PROPERTIES
+        POSITION_INDEPENDENT_CODE ON
+        C_VISIBILITY_PRESET hidden
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON)
+    target_compile_options(${name} PRIVATE -w)
+endfunction()
+
+orvane_add_juce_library(orvane_juce DEFINITIONS JUCE_PLUGINHOST_VST3=0)
+orvane_add_juce_library(orvane_juce_host DEFINITIONS JUCE_PLUGINHOST_VST3=1)

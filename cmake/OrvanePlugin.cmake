@@ -1,0 +1,53 @@
+# orvane_add_plugin(<Class> CODE <four letters> [SOURCES ...] [LINK ...])
+#
+# Turns the calling plug-in folder into the VST3 module "ORVANE <Class>.vst3".
+# Sources default to every .cpp in the folder. The module's shared code links
+# the family libraries; the wrapper target compiles only JUCE's VST3 wrapper.
+set(ORVANE_VENDOR "ORVANE")
+set(ORVANE_VENDOR_WEBSITE "https://orvane.audio")
+set(ORVANE_MANUFACTURER_CODE "Orvn")
+set(ORVANE_ARTEFACTS_DIR ${CMAKE_BINARY_DIR}/artefacts)
+set(ORVANE_VST3_DIR ${ORVANE_ARTEFACTS_DIR}/VST3)
+
+function(orvane_add_plugin class)
+    cmake_parse_arguments(ARG "" "CODE" "SOURCES;LINK" ${ARGN})
+    if(NOT ARG_SOURCES)
+        file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    endif()
+    if(NOT ARG_LINK)
+        set(ARG_LINK orvane_ui orvane_core)
+    endif()
+
+    juce_add_plugin(${class}
+        PRODUCT_NAME "ORVANE ${class}"
+        PLUGIN_NAME "${class}"
+        COMPANY_NAME "${ORVANE_VENDOR}"
+        COMPANY_WEBSITE "${ORVANE_VENDOR_WEBSITE}"
+        COMPANY_EMAIL ""
+        PLUGIN_MANUFACTURER_CODE ${ORVANE_MANUFACTURER_CODE}
+        PLUGIN_CODE ${ARG_CODE}
+        VERSION ${ORVANE_VERSION}
+        FORMATS VST3
+        IS_SYNTH FALSE
+        NEEDS_MIDI_INPUT FALSE
+        NEEDS_MIDI_OUTPUT FALSE
+        IS_MIDI_EFFECT FALSE
+        EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+        VST3_CATEGORIES Fx
+        COPY_PLUGIN_AFTER_BUILD FALSE)
+
+    # Every bundle lands in one folder: ${ORVANE_VST3_DIR}/ORVANE <Class>.vst3
+    set_target_properties(${class} PROPERTIES
+        LIBRARY_OUTPUT_DIRECTORY ${ORVANE_ARTEFACTS_DIR}
+        RUNTIME_OUTPUT_DIRECTORY ${ORVANE_ARTEFACTS_DIR})
+    target_sources(${class} PRIVATE ${ARG_SOURCES})
+    target_include_directories(${class} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    # Public so the wrapper target sees the same JUCE module definitions.
+    target_link_libraries(${class} PUBLIC ${ARG_LINK})
+    # The module exports JUCE's VST3 entry points and nothing else.
+    target_link_options(${class}_VST3 PRIVATE
+        -Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/vst3-exports.map)
+    orvane_set_warnings(${class})
+    set_property(GLOBAL APPEND PROPERTY ORVANE_PLUGINS ${class})
+endfunction()
+

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds (if needed) and runs the whole test suite. Tests that open windows
+# get a virtual display with a window manager when none is set.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+build="${ORVANE_BUILD_DIR:-$here/build}"
+
+"$here/scripts/deps.sh"
+export CCACHE_SLOPPINESS=time_macros
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+cmake --build "$build" --parallel "$(nproc)"
+
+cleanup() { [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null; [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null; true; }
+trap cleanup EXIT
+if [ -z "${DISPLAY:-}" ]; then
+    display=":$((90 + RANDOM % 100))"
+    Xvfb "$display" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY="$display"
+    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+    openbox >/dev/null 2>&1 &
+    wm_pid=$!
+fi
+
+ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" "$@"
