@@ -10,6 +10,7 @@ packages=(
     fonts-lato
     ardour
     xvfb openbox x11-utils imagemagick
+    lame
 )
 
 missing=()

@@ -1,0 +1,57 @@
+#include "ParamValueText.h"
+
+namespace orvane
+{
+
+juce::String formatParamValue (const ParamSpec& p, float x)
+{
+    if (p.isDiscrete())
+    {
+        // Halves away from zero.
+        const auto rounded = std::isfinite (x) ? (int) std::round (juce::jlimit (-1.0e6f, 1.0e6f, x)) : 0;
+        return p.choices[juce::jlimit (0, p.choices.size() - 1, rounded)];
+    }
+
+    if (p.unit == "Hz")
+    {
+        if (x >= 1000.0f)
+            return juce::String (x / 1000.0f, x < 10000.0f ? 2 : 1) + " kHz";
+
+        return juce::String (x, x < 100.0f ? 1 : 0) + " Hz";
+    }
+
+    if (p.unit == ":1")
+        return juce::String (x, 1) + ":1";
+
+    auto text = juce::String (x, p.decimals);
+    return p.unit.isEmpty() ? text : text + " " + p.unit;
+}
+
+float parseParamText (const ParamSpec& p, const juce::String& text)
+{
+    if (p.isDiscrete())
+    {
+        for (int i = 0; i < p.choices.size(); ++i)
+            if (text.equalsIgnoreCase (p.choices[i]))
+                return (float) i;
+
+        return (float) text.getIntValue();
+    }
+
+    auto value = text.getFloatValue();
+
+    if (p.unit == "Hz")
+    {
+        // What follows the number decides: "1.50 kHz" and "1.5k" are 1500.
+        const auto trimmed = text.trim();
+        const auto number = trimmed.initialSectionContainingOnly ("0123456789.+-");
+        const auto suffix = trimmed.substring (number.length()).trimStart();
+
+        if (suffix.startsWithChar ('k') || suffix.startsWithChar ('K'))
+            value *= 1000.0f;
+    }
+
+    return value;
+}
+
+} // namespace orvane

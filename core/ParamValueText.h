@@ -1,0 +1,21 @@
+#pragma once
+
+#include "PluginSpec.h"
+
+namespace orvane
+{
+
+/** The text of a value (in the parameter's own units): the choice of a
+    discrete parameter, "1.50 kHz" / "396 Hz" for Hz, "4.0:1" for ratios,
+    otherwise the number with the parameter's decimals and its unit.
+*/
+juce::String formatParamValue (const ParamSpec& p, float value);
+
+/** Reads a typed or host-sent text back into a value in the parameter's own
+    units. A discrete parameter takes a choice (ignoring case) or the leading
+    integer; a continuous one the leading number, where a Hz parameter's
+    "k" suffix ("1.50 kHz") multiplies by 1000. Not clamped.
+*/
+float parseParamText (const ParamSpec& p, const juce::String& text);
+
+} // namespace orvane

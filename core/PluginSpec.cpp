@@ -1,0 +1,53 @@
+#include "PluginSpec.h"
+
+namespace orvane
+{
+
+ParamSpec makeFloatParam (const char* id,
+                          const char* name,
+                          const char* unit,
+                          float minValue,
+                          float maxValue,
+                          float defaultValue,
+                          float centre,
+                          int group,
+                          int decimals)
+{
+    ParamSpec p;
+    p.id = id;
+    p.name = name;
+    p.unit = unit;
+    p.minValue = minValue;
+    p.maxValue = maxValue;
+    p.defaultValue = defaultValue;
+    p.centre = centre;
+    p.group = group;
+    p.decimals = decimals;
+    return p;
+}
+
+ParamSpec makeChoiceParam (const char* id, const char* name, const juce::StringArray& choices)
+{
+    ParamSpec p;
+    p.id = id;
+    p.name = name;
+    p.minValue = 0.0f;
+    p.maxValue = (float) (choices.size() - 1);
+    p.defaultValue = 1.0f;
+    p.centre = 0.0f;
+    p.group = 3;
+    p.decimals = 1;
+    p.choices = choices;
+    return p;
+}
+
+int paramIndex (const PluginSpec& spec, const juce::String& id) noexcept
+{
+    for (size_t i = 0; i < spec.params.size(); ++i)
+        if (spec.params[i].id == id)
+            return (int) i;
+
+    return -1;
+}
+
+} // namespace orvane

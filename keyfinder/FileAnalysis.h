@@ -1,0 +1,59 @@
+#pragma once
+
+#include "KeyResult.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <atomic>
+
+namespace orvane
+{
+
+/** Analyses a whole audio file for its key on the "TAMSEL file" thread.
+
+    Decodes the file with JUCE's readers, mixes its first one or two channels
+    to mono and feeds a private detector with no memory, so every part of the
+    file counts equally. The board polls done, failed and progress and copies
+    the result once done is set.
+
+    Construct, then startThread(). Destruction asks the thread to stop and
+    waits for it; the thread checks once per block, so this is short.
+*/
+class FileAnalysis final : public juce::Thread
+{
+public:
+    static constexpr int blockSize = 8192;
+
+    /** Settings are those of the moment of the drop: bass weight 0..1, search band in Hz. */
+    FileAnalysis (const juce::File& fileToAnalyse, double bassWeight, double lowHz, double highHz);
+    ~FileAnalysis() override;
+
+    void run() override;
+
+    /** Feeds an opened reader through a fresh detector and publishes the result.
+        run() does this after opening the file; exposed for readers of any kind. */
+    void analyseReader (juce::AudioFormatReader& reader);
+
+    /** A copy of the result, taken under the lock; cleared until done. */
+    KeyResult getResult() const;
+
+    const juce::File file;
+    const double bassWeight;
+    const double lowHz;
+    const double highHz;
+    const double memorySeconds = 0.0;
+
+    std::atomic<bool> done{false};     // finished, successfully or not
+    std::atomic<bool> failed{false};   // the file could not be read
+    std::atomic<double> progress{0.0}; // fraction of the file's samples read, 0..1
+
+private:
+    void finish (bool unreadable);
+
+    juce::CriticalSection resultLock;
+    KeyResult result;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FileAnalysis)
+};
+
+} // namespace orvane

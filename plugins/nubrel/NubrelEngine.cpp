@@ -1,0 +1,163 @@
+#include "NubrelEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace orvane
+{
+
+namespace
+{
+constexpr double ln10Over20 = 0.11512925464970228420; // dB to amplitude: exp (dB * ln 10 / 20)
+
+// 20 log10 through the natural log: the same value, at a fraction of libm's log10 cost.
+double levelDb (double amplitude) noexcept
+{
+    return std::log (std::max (amplitude, 1.0e-12)) / ln10Over20;
+}
+
+double softKneeGainDb (double over, double slope, double kneeDb) noexcept
+{
+    if (kneeDb > 0.0 && std::abs (over) <= kneeDb * 0.5)
+    {
+        const double t = over + kneeDb * 0.5;
+        return -slope * t * t / (2.0 * kneeDb);
+    }
+
+    return over > 0.0 ? -slope * over : 0.0;
+}
+} // namespace
+
+void NubrelEngine::prepare (double newSampleRate) noexcept
+{
+    sampleRate = newSampleRate;
+    designCrossovers (crossovers, crossoverHz[0], crossoverHz[1], crossoverHz[2], sampleRate);
+
+    crossovers.clear();
+    for (auto& band : floatPeaking)
+        for (auto& section : band)
+            section.clear();
+    for (auto& band : floatDetectors)
+        for (auto& section : band)
+            section.clear();
+    for (auto& envelope : bandEnvelopes)
+        envelope.value = 0.0;
+    for (auto& envelope : floatEnvelopes)
+        envelope.value = 0.0;
+    redesignCounter = 0;
+}
+
+void NubrelEngine::process (double* const* channels, int numChannels, int numSamples) noexcept
+{
+    designCrossovers (crossovers, crossoverHz[0], crossoverHz[1], crossoverHz[2], sampleRate);
+
+    const auto coefficients = attackReleaseCoefficients (attackMs, releaseMs, sampleRate);
+    for (auto& envelope : bandEnvelopes)
+        envelope.setCoefficients (coefficients);
+    for (auto& envelope : floatEnvelopes)
+        envelope.setCoefficients (coefficients);
+
+    for (std::size_t f = 0; f < 2; ++f)
+        for (auto& section : floatDetectors[f])
+            designBandPass (section, floatHz[f], floatQ[f], sampleRate);
+
+    std::array<double, 4> bandMax{0.0, 0.0, 0.0, 0.0};
+    std::array<double, 2> floatMax{0.0, 0.0};
+
+    const int channelCount = std::clamp (numChannels, 0, 2);
+    const double outputGain = std::exp (outputDb * ln10Over20);
+
+    // Below the knee's lower edge (or at ratio 1) a band's gain is its makeup
+    // alone; an envelope under that edge in linear terms needs no logarithm.
+    std::array<double, 4> slope, quietEdge, makeupGain;
+    for (std::size_t k = 0; k < 4; ++k)
+    {
+        slope[k] = 1.0 - 1.0 / std::max (1.0, ratio[k]);
+        const double edgeDb = thresholdDb[k] - std::max (0.0, kneeDb) * 0.5;
+        quietEdge[k] = slope[k] > 0.0 ? std::exp (edgeDb * ln10Over20) : std::numeric_limits<double>::infinity();
+        makeupGain[k] = std::exp (makeupDb[k] * ln10Over20);
+    }
+
+    // Likewise a floating band is idle at or below its threshold and full 12 dB above.
+    std::array<double, 2> floatIdle, floatFull;
+    for (std::size_t f = 0; f < 2; ++f)
+    {
+        floatIdle[f] = std::exp (floatThresholdDb[f] * ln10Over20);
+        floatFull[f] = std::exp ((floatThresholdDb[f] + 12.0) * ln10Over20);
+    }
+
+    std::array<double, 2> floatGain{floatGainDb[0].load (std::memory_order_relaxed),
+                                    floatGainDb[1].load (std::memory_order_relaxed)};
+
+    std::array<std::array<double, 4>, 2> bands{};
+
+    for (int n = 0; n < numSamples && channelCount > 0; ++n)
+    {
+        std::array<double, 4> peak{0.0, 0.0, 0.0, 0.0};
+        for (int c = 0; c < channelCount; ++c)
+        {
+            crossovers.split (c, channels[c][n], bands[(std::size_t) c]);
+            for (std::size_t k = 0; k < 4; ++k)
+                peak[k] = std::max (peak[k], std::abs (bands[(std::size_t) c][k]));
+        }
+
+        std::array<double, 4> bandGain;
+        for (std::size_t k = 0; k < 4; ++k)
+        {
+            const double env = bandEnvelopes[k].step (peak[k]);
+            if (env <= quietEdge[k])
+            {
+                bandGain[k] = makeupGain[k];
+                continue;
+            }
+            const double gr = softKneeGainDb (levelDb (env) - thresholdDb[k], slope[k], kneeDb);
+            bandMax[k] = std::max (bandMax[k], -gr);
+            bandGain[k] = std::exp ((gr + makeupDb[k]) * ln10Over20);
+        }
+
+        for (std::size_t f = 0; f < 2; ++f)
+        {
+            double detected = 0.0;
+            for (int c = 0; c < channelCount; ++c)
+                detected = std::max (detected, std::abs (floatDetectors[f][(std::size_t) c].process (channels[c][n])));
+
+            const double env = floatEnvelopes[f].step (detected);
+            const double amount = env <= floatIdle[f]   ? 0.0
+                                  : env >= floatFull[f] ? 1.0
+                                                        : std::clamp ((levelDb (env) - floatThresholdDb[f]) / 12.0, 0.0, 1.0);
+            floatGain[f] = amount * floatRangeDb[f];
+            floatGainDb[f].store (floatGain[f], std::memory_order_relaxed);
+            floatMax[f] = std::max (floatMax[f], std::abs (floatGain[f]));
+        }
+
+        if ((redesignCounter++ & 15u) == 0)
+        {
+            for (std::size_t f = 0; f < 2; ++f)
+            {
+                auto& first = floatPeaking[f][0];
+                designPeaking (first, floatHz[f], floatQ[f], floatGain[f], sampleRate);
+                auto& second = floatPeaking[f][1];
+                second.b0 = first.b0;
+                second.b1 = first.b1;
+                second.b2 = first.b2;
+                second.a1 = first.a1;
+                second.a2 = first.a2;
+            }
+        }
+
+        for (int c = 0; c < channelCount; ++c)
+        {
+            const auto& b = bands[(std::size_t) c];
+            const double dry = b[0] + b[1] + b[2] + b[3];
+            const double wet = bandGain[0] * b[0] + bandGain[1] * b[1] + bandGain[2] * b[2] + bandGain[3] * b[3];
+            const double y = floatPeaking[1][(std::size_t) c].process (floatPeaking[0][(std::size_t) c].process (wet));
+            channels[c][n] = ((y - dry) * mix + dry) * outputGain;
+        }
+    }
+
+    bandReductionDb = bandMax;
+    floatActivityDb = floatMax;
+}
+
+} // namespace orvane

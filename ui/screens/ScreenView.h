@@ -1,0 +1,54 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <cstdint>
+
+namespace orvane
+{
+class OrvaneProcessor;
+struct PluginSpec;
+
+/** Base of the board's display screens: holds the processor it shows and
+    its palette, and every 33 ms runs tick() and repaints. Message thread
+    only; everything is read from the processor without locks. */
+class ScreenView : public juce::Component, public juce::Timer
+{
+public:
+    explicit ScreenView (OrvaneProcessor& processor);
+    ~ScreenView() override;
+
+    /** Advances the screen's own state by one 33 ms frame. */
+    virtual void tick() {}
+
+    void timerCallback() override;
+
+protected:
+    const PluginSpec& getSpec() const noexcept;
+
+    /** Palette colour n (0..5) of the processor's specification. */
+    juce::Colour paletteColour (int n) const noexcept;
+
+    /** Meter slot value; 0 for a slot that does not exist. */
+    float meter (int slot) const noexcept;
+
+    /** Live raw value of parameter index (specification order); 0 when there is none. */
+    float paramValue (int index) const noexcept;
+
+    /** The processor's sample rate, or 48000 before it has one. */
+    double sampleRateOr48k() const noexcept;
+
+    /** Copies the newest n output samples of both scope rings, oldest first. */
+    void copyRecentScope (float* left, float* right, int n) const noexcept;
+
+    /** Module names that have a meter slot (at most six). */
+    int numMeteredNames() const noexcept;
+
+    OrvaneProcessor* processor;
+    const std::array<uint32_t, 6>* palette;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScreenView)
+};
+} // namespace orvane
