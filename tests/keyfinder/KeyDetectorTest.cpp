@@ -1,32 +1,12 @@
 #include "KeyDetector.h"
+#include "AllocationCounter.h"
 #include "KeySignals.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <complex>
-#include <cstdlib>
 #include <memory>
-#include <new>
-
-// Counts heap allocations made by the current thread while counting is on.
-namespace
-{
-thread_local bool countAllocations = false;
-std::atomic<int> allocationCount{0};
-} // namespace
-
-void* operator new (std::size_t size)
-{
-    if (countAllocations)
-        ++allocationCount;
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 
 namespace orvane
 {
@@ -333,16 +313,13 @@ TEST (KeyDetector, FeedingAllocatesNothing)
         return v;
     }();
 
-    allocationCount = 0;
-    countAllocations = true;
+    test::AllocationCounter allocations;
     push (*d, chord, 0, chord.size() / 2);
     d->resetRequested = true;
     push (*d, chord, chord.size() / 2, chord.size() / 2);
     push (*d, noise, 0, noise.size()); // many peaks per frame
-    countAllocations = false;
-
+    EXPECT_EQ (allocations.count(), 0);
     EXPECT_GT (d->frameCount.load(), 0);
-    EXPECT_EQ (allocationCount.load(), 0);
 }
 
 } // namespace
