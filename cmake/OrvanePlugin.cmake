@@ -44,6 +44,11 @@ function(orvane_add_plugin class)
     target_include_directories(${class} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     # Public so the wrapper target sees the same JUCE module definitions.
     target_link_libraries(${class} PUBLIC ${ARG_LINK})
+    # Installs the board editor; compiled into the module itself so it is
+    # linked although nothing refers to it.
+    if("orvane_ui" IN_LIST ARG_LINK)
+        target_sources(${class}_VST3 PRIVATE ${CMAKE_SOURCE_DIR}/ui/editor/EditorRegistration.cpp)
+    endif()
     # The module exports JUCE's VST3 entry points and nothing else.
     target_link_options(${class}_VST3 PRIVATE
         -Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/vst3-exports.map)

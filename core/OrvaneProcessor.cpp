@@ -143,7 +143,7 @@ void OrvaneProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
     }
 
     // A scan in progress survives a re-prepare at the same rate.
-    const auto capacity = (int) (sampleRate * 6.0);
+    const auto capacity = sampleRate > 0.0 && sampleRate < 1.0e7 ? (int) (sampleRate * 6.0) : 0;
 
     if (capacity != captureCapacity.load())
     {
@@ -155,6 +155,7 @@ void OrvaneProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
 
         captureCapacity.store (capacity);
         captureCount.store (0);
+        captureRate = sampleRate;
     }
 
     prepareDsp (sampleRate, maxBlock);
@@ -292,8 +293,20 @@ void OrvaneProcessor::processRoad (juce::AudioBuffer<Sample>& buffer) noexcept
 }
 
 //==============================================================================
+namespace
+{
+std::atomic<OrvaneProcessor::EditorFactory> editorFactory{nullptr};
+}
+
+void OrvaneProcessor::setEditorFactory (EditorFactory factory) noexcept
+{
+    editorFactory.store (factory);
+}
+
 juce::AudioProcessorEditor* OrvaneProcessor::createEditor()
 {
+    if (auto* factory = editorFactory.load())
+        return factory (*this);
     return new juce::GenericAudioProcessorEditor (*this);
 }
 

@@ -96,6 +96,12 @@ public:
 
     const PluginSpec& getSpec() const noexcept { return *spec; }
 
+    /** Makes the editor createEditor returns. The user-interface library
+        installs it when a plug-in module loads; the core knows no editor and
+        falls back to JUCE's generic one. */
+    using EditorFactory = juce::AudioProcessorEditor* (*) (OrvaneProcessor&);
+    static void setEditorFactory (EditorFactory factory) noexcept;
+
     /** Live raw value (own units) of the parameter at a ParamSpec position. */
     float getParamValue (int index) const noexcept { return paramValues[(size_t) index]->load (std::memory_order_relaxed); }
 
@@ -130,6 +136,8 @@ public:
     juce::String statusLine;             ///< last SPRINKLE result (message thread)
     /** Held while the capture is resized (prepareToPlay) or analysed (SPRINKLE timer). */
     std::mutex captureLock;
+    /** Rate the capture was sized for; guarded by captureLock. */
+    double captureRate = 0.0;
 
 private:
     template <typename Sample>

@@ -56,7 +56,6 @@ void OrvaneProcessor::timerCallback()
         return;
 
     stopTimer();
-    const auto rate = getSampleRate() > 0.0 ? getSampleRate() : 48000.0;
     SprinkleReport report;
 
     {
@@ -69,6 +68,9 @@ void OrvaneProcessor::timerCallback()
             || captureCount.load (std::memory_order_acquire) < capacity)
             return;
 
+        // The rate the capture was sized for; unlike getSampleRate() it cannot
+        // change under us while the host re-prepares.
+        const auto rate = captureRate > 0.0 ? captureRate : 48000.0;
         report = analyseCapture (captureBuffers[0], captureBuffers[1], capacity, rate);
     }
 

@@ -28,6 +28,14 @@ public:
     /** Copies the 28 live parameter values into the engine (audio thread). */
     void syncParameters() noexcept;
 
+    // Message thread: these read only live parameter values, the meter slots
+    // and the engine's atomic floating gains, never DSP state.
+    bool hasResponseCurve() override;
+    double responseDbAt (double hz) override;
+    /** The live "x1", "x2", "x3". */
+    std::vector<double> bandSplitFrequencies() override;
+    ParamValueList suggestFromSprinkle (const SprinkleReport& report) override;
+
     NubrelEngine engine;
 };
 

@@ -60,7 +60,7 @@ TEST (Fft, AgreesWithNaiveDftAndRoundTripsTimesN)
 {
     std::mt19937 rng (1234);
     std::uniform_real_distribution<double> dist (-1.0, 1.0);
-    for (int order : { 1, 3, 8, 13 })
+    for (int order : {1, 3, 8, 13})
     {
         const int n = 1 << order;
         std::vector<double> data (2 * n);
@@ -89,13 +89,13 @@ TEST (Fft, AgreesWithNaiveDftAndRoundTripsTimesN)
 
 TEST (Fft, OrderZeroLeavesValueAndPrepareRebuilds)
 {
-    EXPECT_EQ (transformed (0, { 0.25, -0.5 }), (std::vector<double> { 0.25, -0.5 }));
+    EXPECT_EQ (transformed (0, {0.25, -0.5}), (std::vector<double>{0.25, -0.5}));
 
     Fft fft;
     fft.prepare (13);
     fft.prepare (2);
     EXPECT_EQ (fft.getSize(), 4);
-    std::vector<double> data { 1, 0, 0, 0, 0, 0, 0, 0 };
+    std::vector<double> data{1, 0, 0, 0, 0, 0, 0, 0};
     fft.perform (data.data(), false);
-    EXPECT_EQ (data, (std::vector<double> { 1, 0, 1, 0, 1, 0, 1, 0 }));
+    EXPECT_EQ (data, (std::vector<double>{1, 0, 1, 0, 1, 0, 1, 0}));
 }

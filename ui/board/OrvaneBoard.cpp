@@ -1,13 +1,14 @@
 #include "OrvaneBoard.h"
 
 #include "BoardDecoration.h"
-#include "screens/CurveDisplay.h"
 #include "DrawingKit.h"
 #include "EmbeddedImages.h"
 #include "OrvaneLookAndFeel.h"
 #include "OrvaneProcessor.h"
 #include "PluginSpec.h"
 #include "PresetNames.h"
+#include "editor/FramedEditor.h"
+#include "screens/CurveDisplay.h"
 #include "screens/RackDisplay.h"
 #include "screens/RiderDisplay.h"
 #include "screens/ScopeDisplay.h"
@@ -56,12 +57,18 @@ std::unique_ptr<ScreenView> makeDisplay (OrvaneProcessor& p, DisplayKind kind)
 {
     switch (kind)
     {
-        case DisplayKind::curve: return std::make_unique<CurveDisplay> (p);
-        case DisplayKind::scope: return std::make_unique<ScopeDisplay> (p);
-        case DisplayKind::vu: return std::make_unique<VUDisplay> (p);
-        case DisplayKind::rider: return std::make_unique<RiderDisplay> (p);
-        case DisplayKind::rack: return std::make_unique<RackDisplay> (p);
-        default: break;
+        case DisplayKind::curve:
+            return std::make_unique<CurveDisplay> (p);
+        case DisplayKind::scope:
+            return std::make_unique<ScopeDisplay> (p);
+        case DisplayKind::vu:
+            return std::make_unique<VUDisplay> (p);
+        case DisplayKind::rider:
+            return std::make_unique<RiderDisplay> (p);
+        case DisplayKind::rack:
+            return std::make_unique<RackDisplay> (p);
+        default:
+            break;
     }
     return {};
 }
@@ -115,10 +122,11 @@ void drawMeterBar (juce::Graphics& g, juce::Rectangle<float> area, float levelDb
     for (int i = 0; i < n; ++i)
     {
         const float p = (float) i / (float) n;
-        const juce::Colour colour = p > 0.92f ? juce::Colour (0xffff2d55) : p > 0.75f ? juce::Colour (0xffffd400) : c0;
+        const juce::Colour colour = p > 0.92f ? juce::Colour (0xffff2d55) : p > 0.75f ? juce::Colour (0xffffd400)
+                                                                                      : c0;
         const float cx = x + 2.0f + iw / 2.0f + ((i % 2) != 0 ? 0.8f : -0.8f);
         const float cy = y + 5.0f + ih - ((float) i + 0.5f) * step;
-        const auto dot = juce::Rectangle<float> (d, d).withCentre ({ cx, cy });
+        const auto dot = juce::Rectangle<float> (d, d).withCentre ({cx, cy});
         if (p < lit)
         {
             g.setGradientFill (juce::ColourGradient (colour.brighter (0.7f), cx - 0.2f * d, cy - 0.3f * d, colour.darker (0.2f), cx + d / 2.0f, cy + d / 2.0f, true));
@@ -140,7 +148,8 @@ void drawClickRipple (juce::Graphics& g, juce::Point<float> centre, float t, juc
     const float e = 1.0f - b * b;
     const float r = 22.0f * e + 6.0f;
     const float s = 1.0f - t / 2.0f;
-    const auto fade = [b] (juce::Colour c) {
+    const auto fade = [b] (juce::Colour c)
+    {
         const float a = (float) c.getAlpha() * b;
         return c.withAlpha ((juce::uint8) juce::jlimit (0, 255, juce::roundToInt (a)));
     };
@@ -148,8 +157,9 @@ void drawClickRipple (juce::Graphics& g, juce::Point<float> centre, float t, juc
     for (int i = 0; i < 7; ++i)
     {
         const float a = (float) i * juce::MathConstants<float>::twoPi / 7.0f + 0.4f;
-        const juce::Colour c = i % 3 == 0 ? c0 : i % 3 == 1 ? juce::Colour (0xffffd400) : juce::Colour (0xff8de8c2);
-        drawSparkle (g, { centre.x + r * std::cos (a), centre.y + r * std::sin (a) }, s * ((i % 2) != 0 ? 4.5f : 6.5f), fade (c));
+        const juce::Colour c = i % 3 == 0 ? c0 : i % 3 == 1 ? juce::Colour (0xffffd400)
+                                                            : juce::Colour (0xff8de8c2);
+        drawSparkle (g, {centre.x + r * std::cos (a), centre.y + r * std::sin (a)}, s * ((i % 2) != 0 ? 4.5f : 6.5f), fade (c));
     }
 
     const float diameter = juce::jmax (0.0f, 40.0f * e + 10.0f);
@@ -157,9 +167,17 @@ void drawClickRipple (juce::Graphics& g, juce::Point<float> centre, float t, juc
     g.drawEllipse (juce::Rectangle<float> (diameter, diameter).withCentre (centre), 2.0f * b + 0.5f);
 }
 
+juce::AudioProcessorEditor* createBoardEditor (OrvaneProcessor& processor)
+{
+    return new FramedEditor (processor, std::make_unique<OrvaneBoard> (processor), processor.getSpec().palette);
+}
+
 //==============================================================================
 OrvaneBoard::OrvaneBoard (OrvaneProcessor& p)
-    : clock ([] { return juce::Time::getMillisecondCounterHiRes(); }), processor (&p), spec (&p.getSpec())
+    : clock ([]
+             { return juce::Time::getMillisecondCounterHiRes(); })
+    , processor (&p)
+    , spec (&p.getSpec())
 {
     setLookAndFeel (&sharedLookAndFeel());
 
@@ -173,7 +191,8 @@ OrvaneBoard::OrvaneBoard (OrvaneProcessor& p)
         // A lit button keeps its colour; the drawing makes an unlit one pastel.
         b->setColour (juce::TextButton::buttonOnColourId, paletteColour (2));
         b->getProperties().set ("popIcon", i % 3);
-        b->onClick = [this, i] { processor->setCurrentProgram (i); };
+        b->onClick = [this, i]
+        { processor->setCurrentProgram (i); };
         addAndMakeVisible (b);
     }
 
@@ -194,7 +213,8 @@ OrvaneBoard::OrvaneBoard (OrvaneProcessor& p)
             b->setColour (juce::TextButton::buttonColourId, paletteColour (3));
             b->setColour (juce::TextButton::buttonOnColourId, paletteColour (3));
             b->setClickingTogglesState (false);
-            b->onClick = [this, k] { clickChoice (k); };
+            b->onClick = [this, k]
+            { clickChoice (k); };
             addAndMakeVisible (b);
             sliders.add (nullptr);
             choiceParamIndex.push_back (k);
@@ -210,7 +230,7 @@ OrvaneBoard::OrvaneBoard (OrvaneProcessor& p)
         s->setColour (juce::Slider::textBoxTextColourId, paletteColour (4));
         s->setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
         s->setColour (juce::Slider::textBoxBackgroundColourId, juce::Colours::transparentBlack);
-        if (! fader)
+        if (!fader)
             s->getProperties().set ("knob", spec->slug);
         addAndMakeVisible (s);
 
@@ -225,7 +245,8 @@ OrvaneBoard::OrvaneBoard (OrvaneProcessor& p)
     sprinkleButton.setButtonText ("SPRINKLE");
     sprinkleButton.setTooltip ("Smart scan: play your track, press, and ORVANE listens for " + juce::String (6)
                                + " s, then dials in a custom setting for it.");
-    sprinkleButton.onClick = [this] { processor->toggleSprinkle(); };
+    sprinkleButton.onClick = [this]
+    { processor->toggleSprinkle(); };
     addAndMakeVisible (sprinkleButton);
 
     display = makeDisplay (p, spec->displayKind);
@@ -237,7 +258,8 @@ OrvaneBoard::OrvaneBoard (OrvaneProcessor& p)
     }
 
     const auto layout = computeBoardLayout (*spec);
-    setSize (juce::jmax (980, layout.width), layout.rows == 1 ? 650 : layout.rows == 2 ? 700 : 780);
+    setSize (juce::jmax (980, layout.width), layout.rows == 1 ? 650 : layout.rows == 2 ? 700
+                                                                                       : 780);
 
     timerCallback();
     startTimer (33);
@@ -290,7 +312,7 @@ void OrvaneBoard::addRipple (const juce::MouseEvent& e)
         return;
 
     const auto pos = e.getEventRelativeTo (this).position;
-    ripples.push_back ({ pos.x, pos.y, clock() });
+    ripples.push_back ({pos.x, pos.y, clock()});
     if ((int) ripples.size() > maxRipples)
         ripples.erase (ripples.begin());
 }
@@ -306,14 +328,14 @@ void OrvaneBoard::resized()
 
     setBoundsClamped (sprinkleButton, W - 420, 12, 160, 48);
 
-    screenArea = { 20, 134, W - 40, 230 };
+    screenArea = {20, 134, W - 40, 230};
     const int stripX = 34, stripY = 160, stripH = 182;
     const int stripW = juce::jmax (0, W - 68);
     const int inW = juce::jmin (34, stripW);
     const int rest = stripW - inW;
     const int outW = juce::jmin (34, rest);
-    inMeterArea = { stripX, stripY, inW, stripH };
-    outMeterArea = { stripX + stripW - outW, stripY, outW, stripH };
+    inMeterArea = {stripX, stripY, inW, stripH};
+    outMeterArea = {stripX + stripW - outW, stripY, outW, stripH};
     if (display != nullptr)
         setBoundsClamped (*display, stripX + inW + 12, 146, rest - outW - 24, 206);
 
@@ -329,7 +351,7 @@ void OrvaneBoard::resized()
     for (size_t i = 0; i < (size_t) G; ++i)
     {
         const int w = (int) ((float) (70 * layout.columnCounts[i] + 60 * layout.faderCounts[i]) * scale);
-        groupAreas.push_back ({ x, 386, w, H - 420 });
+        groupAreas.push_back ({x, 386, w, H - 420});
         x += w + 12;
     }
 
@@ -398,15 +420,12 @@ void OrvaneBoard::paint (juce::Graphics& g)
     const auto white = juce::Colours::white;
 
     clipToBoardShape (g, all);
-    std::array<juce::Colour, 6> colours;
-    for (int i = 0; i < 6; ++i)
-        colours[(size_t) i] = paletteColour (i);
-    drawBoardBackground (g, all, colours.data(), (int) ((juce::uint32) spec->displayName.hashCode() & 0xffu));
+    drawBoardBackground (g, all, spec->palette, (int) ((juce::uint32) spec->displayName.hashCode() & 0xffu));
 
-    drawTitleText (g, spec->displayName, { 20.0f, 6.0f, 620.0f, 62.0f }, 50.0f, paletteColour (3), juce::Justification::centredLeft);
+    drawTitleText (g, spec->displayName, {20.0f, 6.0f, 620.0f, 62.0f}, 50.0f, paletteColour (3), juce::Justification::centredLeft);
     const float tw = makeTitleFont (50.0f).getStringWidthFloat (spec->displayName);
     if (spec->titleFlower)
-        drawTitleFlower (g, { tw + 54.0f, 36.0f }, 24.0f, 0.3f);
+        drawTitleFlower (g, {tw + 54.0f, 36.0f}, 24.0f, 0.3f);
 
     const auto& badge = badgeImage();
     if (badge.isValid())
@@ -416,13 +435,13 @@ void OrvaneBoard::paint (juce::Graphics& g)
         if (size >= 36.0f)
         {
             g.setOpacity (1.0f);
-            g.drawImage (badge, { bx, 34.0f - size / 2.0f, size, size }, juce::RectanglePlacement::centred);
+            g.drawImage (badge, {bx, 34.0f - size / 2.0f, size, size}, juce::RectanglePlacement::centred);
         }
     }
 
     const auto category = spec->category.toUpperCase();
     const float cw = makeTitleFont (12.0f).getStringWidthFloat (category) + 36.0f;
-    drawPillBadge (g, { 22.0f, 66.0f, cw, 20.0f }, ink, true);
+    drawPillBadge (g, {22.0f, 66.0f, cw, 20.0f}, ink, true);
     g.setColour (white);
     g.setFont (makeTitleFont (12.0f));
     g.drawText (category, juce::Rectangle<float> (22.0f, 66.0f, cw, 20.0f), juce::Justification::centred, true);
@@ -437,9 +456,9 @@ void OrvaneBoard::paint (juce::Graphics& g)
     g.fillRoundedRectangle (X - 4.0f, 14.0f, 128.0f, 44.0f, 22.0f);
     g.setColour (juce::Colours::black);
     g.drawRoundedRectangle (X - 4.0f, 14.0f, 128.0f, 44.0f, 22.0f, 1.5f);
-    drawPillBadge (g, { X, 18.0f, 120.0f, 36.0f }, juce::Colour (0xffff2d95), true);
-    drawSparkle (g, { X + 114.0f, 20.0f }, 7.0f, white);
-    drawSparkle (g, { tw + 20.0f + (spec->titleFlower ? 66.0f : 14.0f), 18.0f }, 8.0f, white);
+    drawPillBadge (g, {X, 18.0f, 120.0f, 36.0f}, juce::Colour (0xffff2d95), true);
+    drawSparkle (g, {X + 114.0f, 20.0f}, 7.0f, white);
+    drawSparkle (g, {tw + 20.0f + (spec->titleFlower ? 66.0f : 14.0f), 18.0f}, 8.0f, white);
     g.setColour (white);
     g.setFont (makeTitleFont (20.0f));
     g.drawText ("ORVANE", juce::Rectangle<float> (X, 18.0f, 120.0f, 36.0f), juce::Justification::centred, true);
@@ -450,17 +469,17 @@ void OrvaneBoard::paint (juce::Graphics& g)
 
     const auto sa = screenArea.toFloat();
     drawChromePanel (g, sa, 18.0f);
-    for (const auto& corner : { sa.getTopLeft(), sa.getTopRight(), sa.getBottomLeft(), sa.getBottomRight() })
+    for (const auto& corner : {sa.getTopLeft(), sa.getTopRight(), sa.getBottomLeft(), sa.getBottomRight()})
     {
         const juce::Point<float> towardMiddle (corner.x < sa.getCentreX() ? 11.0f : -11.0f, corner.y < sa.getCentreY() ? 11.0f : -11.0f);
         drawRivet (g, corner + towardMiddle, 4.0f, paletteColour (2));
     }
 
-    const std::pair<juce::Rectangle<int>, const char*> housings[] = { { inMeterArea, "IN" }, { outMeterArea, "OUT" } };
+    const std::pair<juce::Rectangle<int>, const char*> housings[] = {{inMeterArea, "IN"}, {outMeterArea, "OUT"}};
     for (const auto& [area, label] : housings)
     {
         const auto a = area.toFloat();
-        drawPanel (g, { a.getX() - 5.0f, a.getY() - 20.0f, a.getWidth() + 10.0f, a.getHeight() + 26.0f }, 9.0f, paletteColour (2));
+        drawPanel (g, {a.getX() - 5.0f, a.getY() - 20.0f, a.getWidth() + 10.0f, a.getHeight() + 26.0f}, 9.0f, paletteColour (2));
         g.setColour (ink);
         g.setFont (makeTitleFont (11.0f));
         g.drawText (label, juce::Rectangle<float> (a.getX(), a.getY() - 16.0f, a.getWidth(), 14.0f), juce::Justification::centred, true);
@@ -498,10 +517,11 @@ void OrvaneBoard::paintOverChildren (juce::Graphics& g)
     {
         const auto t = (float) ((now - r.timeMs) / rippleDrawMs);
         if (t < 1.0f)
-            drawClickRipple (g, { r.x, r.y }, t, paletteColour (3));
+            drawClickRipple (g, {r.x, r.y}, t, paletteColour (3));
     }
 
-    const auto bars = [&] (juce::Rectangle<int> area, const std::array<std::atomic<float>, 2>& peaks) {
+    const auto bars = [&] (juce::Rectangle<int> area, const std::array<std::atomic<float>, 2>& peaks)
+    {
         const auto a = area.toFloat();
         const float half = (a.getWidth() - 4.0f) / 2.0f;
         const float bw = juce::jmax (0.0f, half);
@@ -509,7 +529,7 @@ void OrvaneBoard::paintOverChildren (juce::Graphics& g)
         {
             const float peak = peaks[(size_t) j].load (std::memory_order_relaxed);
             const auto db = (float) (20.0 * std::log10 (juce::jmax (1e-12, (double) peak)));
-            drawMeterBar (g, { a.getX() + (float) j * (half + 4.0f), a.getY(), bw, a.getHeight() }, db, paletteColour (2));
+            drawMeterBar (g, {a.getX() + (float) j * (half + 4.0f), a.getY(), bw, a.getHeight()}, db, paletteColour (2));
         }
     };
     bars (inMeterArea, processor->inputPeaks);
@@ -522,7 +542,7 @@ void OrvaneBoard::updateButtons()
     const int cur = processor->getCurrentProgram();
     const bool sprinkled = processor->sprinkled.load();
     for (int i = 0; i < presetButtons.size(); ++i)
-        presetButtons[i]->setToggleState (i == cur && ! sprinkled, juce::dontSendNotification);
+        presetButtons[i]->setToggleState (i == cur && !sprinkled, juce::dontSendNotification);
 
     const bool listening = processor->sprinkleState.load() == (int) SprinkleState::listening;
     float frac = 0.0f;
@@ -570,12 +590,13 @@ void OrvaneBoard::timerCallback()
     repaint (inMeterArea.expanded (2).getIntersection (bounds));
     repaint (outMeterArea.expanded (2).getIntersection (bounds));
 
-    if (! ripples.empty())
+    if (!ripples.empty())
     {
         const double now = clock();
         for (const auto& r : ripples)
             repaint (juce::Rectangle<int> ((int) (r.x - 45.0f), (int) (r.y - 45.0f), 90, 90).getIntersection (bounds));
-        ripples.erase (std::remove_if (ripples.begin(), ripples.end(), [now] (const Ripple& r) { return now - r.timeMs > rippleLifeMs; }),
+        ripples.erase (std::remove_if (ripples.begin(), ripples.end(), [now] (const Ripple& r)
+                                       { return now - r.timeMs > rippleLifeMs; }),
                        ripples.end());
     }
 }

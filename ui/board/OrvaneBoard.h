@@ -26,6 +26,9 @@ struct BoardLayout
 
 BoardLayout computeBoardLayout (const PluginSpec& spec);
 
+/** An effect's editor: a FramedEditor owning a new board for the processor. */
+juce::AudioProcessorEditor* createBoardEditor (OrvaneProcessor& processor);
+
 /** A level bar of dots; -60 dB shows nothing, +3 dB fills it. */
 void drawMeterBar (juce::Graphics& g, juce::Rectangle<float> area, float levelDb, juce::Colour colour);
 
@@ -85,7 +88,10 @@ private:
     // as its own nested listener would deliver those twice.
     struct ChildClicks : juce::MouseListener
     {
-        explicit ChildClicks (OrvaneBoard& b) : board (b) {}
+        explicit ChildClicks (OrvaneBoard& b)
+            : board (b)
+        {
+        }
         void mouseDown (const juce::MouseEvent& e) override;
         OrvaneBoard& board;
     };
@@ -108,7 +114,7 @@ private:
     std::unique_ptr<ScreenView> display;
     juce::Rectangle<int> screenArea, inMeterArea, outMeterArea;
     std::vector<juce::Rectangle<int>> groupAreas;
-    ChildClicks childClicks { *this };
+    ChildClicks childClicks{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneBoard)
 };

@@ -5,7 +5,9 @@
 namespace orvane
 {
 FramedEditor::FramedEditor (juce::AudioProcessor& p, std::unique_ptr<juce::Component> b, const Palette& pal)
-    : juce::AudioProcessorEditor (p), board (std::move (b)), palette (pal)
+    : juce::AudioProcessorEditor (p)
+    , board (std::move (b))
+    , palette (pal)
 {
     jassert (board != nullptr);
     boardWidth = board->getWidth();
@@ -38,7 +40,7 @@ void FramedEditor::resized()
     const float s = (float) getWidth() / (float) designWidth;
     board->setBounds (0, 0, boardWidth, boardHeight);
     // A window of zero width would give a singular transform; keep the last one.
-    if (! (s > 0.0f) || ! std::isfinite (s))
+    if (!(s > 0.0f) || !std::isfinite (s))
         return;
     board->setTransform (juce::AffineTransform (s, 0.0f, (float) boardLeft * s, 0.0f, s, (float) boardTop * s));
 }
@@ -49,7 +51,7 @@ void FramedEditor::paint (juce::Graphics& g)
         return;
 
     const float s = (float) getWidth() / (float) designWidth;
-    if (! (s > 0.0f))
+    if (!(s > 0.0f))
         return;
     g.addTransform (juce::AffineTransform::scale (s));
 
@@ -60,7 +62,8 @@ void FramedEditor::paint (juce::Graphics& g)
     const auto black = juce::Colours::black;
 
     // Background and the light from above.
-    const auto colour = [this] (int n) { return juce::Colour (palette[(size_t) n]); };
+    const auto colour = [this] (int n)
+    { return juce::Colour (palette[(size_t) n]); };
     const auto base = colour (5).interpolatedWith (juce::Colour (0xff1b1030), 0.4f);
     g.setGradientFill (juce::ColourGradient (base.brighter (0.35f), 0.0f, 0.0f, base.darker (0.5f), 0.0f, H, false));
     g.fillRect (0.0f, 0.0f, W, H);
@@ -110,7 +113,7 @@ void FramedEditor::paint (juce::Graphics& g)
     g.setColour (black.withAlpha ((juce::uint8) 217));
     g.drawRoundedRectangle (26.0f, 20.0f, bw, bh + 26.0f, 34.0f, 1.6f);
 
-    for (const float x : { 90.0f, bw - 108.0f })
+    for (const float x : {90.0f, bw - 108.0f})
     {
         g.setColour (juce::Colour (0xff2a1a3a));
         g.fillRoundedRectangle (x, bh + 42.0f, 70.0f, 12.0f, 6.0f);

@@ -38,7 +38,7 @@ private:
     int boardWidth = 0, boardHeight = 0;
     int designWidth = 0, designHeight = 0;
     // Boards set tooltips on their controls; without a window none would show.
-    juce::TooltipWindow tooltipWindow { this };
+    juce::TooltipWindow tooltipWindow{this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FramedEditor)
 };

@@ -23,7 +23,8 @@ float spectrumY (float v, float plotH)
 }
 } // namespace
 
-CurveDisplay::CurveDisplay (OrvaneProcessor& p) : ScreenView (p)
+CurveDisplay::CurveDisplay (OrvaneProcessor& p)
+    : ScreenView (p)
 {
     spectrumDb.fill (-120.0f);
     fft.prepare (fftOrder);
@@ -71,13 +72,14 @@ void CurveDisplay::paint (juce::Graphics& g)
     const float plotBottom = 16.0f + plotH;
     const double r = sampleRateOr48k();
     const auto white = juce::Colours::white;
-    const auto x = [plotW] (double f) { return freqX (f, plotW); };
+    const auto x = [plotW] (double f)
+    { return freqX (f, plotW); };
 
-    drawScreenFrame (g, { 0.0f, 0.0f, W, H }, paletteColour (5));
+    drawScreenFrame (g, {0.0f, 0.0f, W, H}, paletteColour (5));
     g.setFont (makeTitleFont (10.0f));
 
     // Frequency grid and its labels.
-    for (const int f : { 50, 100, 200, 500, 1000, 2000, 5000, 10000 })
+    for (const int f : {50, 100, 200, 500, 1000, 2000, 5000, 10000})
     {
         const float fx = x (f);
         g.setColour (white.withAlpha ((juce::uint8) 20));
@@ -88,7 +90,7 @@ void CurveDisplay::paint (juce::Graphics& g)
     }
 
     // Level grid on the response curve's +-27 dB scale.
-    for (const int v : { -24, -12, 0, 12, 24 })
+    for (const int v : {-24, -12, 0, 12, 24})
     {
         const float y = 16.0f + plotH / 2.0f - (float) v * (plotH / 2.0f) / 27.0f;
         g.setColour (white.withAlpha ((juce::uint8) (v == 0 ? 41 : 15)));
@@ -96,7 +98,7 @@ void CurveDisplay::paint (juce::Graphics& g)
     }
 
     // The 3-6-9 marks.
-    const std::pair<double, const char*> marks[] = { { 396.0, "3" }, { 639.0, "6" }, { 963.0, "9" } };
+    const std::pair<double, const char*> marks[] = {{396.0, "3"}, {639.0, "6"}, {963.0, "9"}};
     for (const auto& [f, label] : marks)
     {
         const float fx = x (f);
@@ -137,9 +139,9 @@ void CurveDisplay::paint (juce::Graphics& g)
         g.fillRect (x (fL) + 1.0f, 16.0f + plotH / 2.0f, x (fU) - x (fL) - 2.0f, (plotH / 2.0f) * m / 27.0f);
     }
 
-    if (! spec.markerStyle)
+    if (!spec.markerStyle)
     {
-        const float dashes[] = { 4.0f, 4.0f };
+        const float dashes[] = {4.0f, 4.0f};
         g.setColour (white.withAlpha ((juce::uint8) 153));
         for (const double f : splits)
             g.drawDashedLine (juce::Line<float> (x (f), 16.0f, x (f), plotBottom), dashes, 2, 1.2f);
@@ -166,7 +168,8 @@ void CurveDisplay::paint (juce::Graphics& g)
 
     if (processor->hasResponseCurve())
     {
-        const auto yR = [B] (double v) { return (16.0f + B / 2.0f) - (float) juce::jlimit (-27.0, 27.0, v) * (B / 2.0f) / 27.0f; };
+        const auto yR = [B] (double v)
+        { return (16.0f + B / 2.0f) - (float) juce::jlimit (-27.0, 27.0, v) * (B / 2.0f) / 27.0f; };
 
         juce::Path p;
         const int last = (int) plotW;
@@ -191,7 +194,7 @@ void CurveDisplay::paint (juce::Graphics& g)
             for (int i = 0; i < numSplits; ++i)
             {
                 const double f = splits[(size_t) i];
-                const auto box = juce::Rectangle<float> (14.0f, 14.0f).withCentre ({ x (f), yR (processor->responseDbAt (f)) });
+                const auto box = juce::Rectangle<float> (14.0f, 14.0f).withCentre ({x (f), yR (processor->responseDbAt (f))});
                 drawPillBadge (g, box, paletteColour (2), true);
                 g.setColour (white);
                 g.drawText (juce::String (i + 1), box, juce::Justification::centred, true);
@@ -204,8 +207,8 @@ void CurveDisplay::paint (juce::Graphics& g)
         const float cx = W - 30.0f;
         g.setGradientFill (juce::ColourGradient (white.withAlpha ((juce::uint8) 89), cx, 34.0f, white.withAlpha ((juce::uint8) 0), cx + 26.0f, 34.0f, true));
         g.fillEllipse (cx - 26.0f, 8.0f, 52.0f, 52.0f);
-        drawSparkle (g, { cx, 34.0f }, 12.0f, white);
-        drawSparkle (g, { cx - 34.0f, 56.0f }, 5.0f, juce::Colour (0xff00d4ff));
+        drawSparkle (g, {cx, 34.0f}, 12.0f, white);
+        drawSparkle (g, {cx - 34.0f, 56.0f}, 5.0f, juce::Colour (0xff00d4ff));
     }
 
     // Meter chips.
@@ -225,7 +228,7 @@ void CurveDisplay::paint (juce::Graphics& g)
             g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 128));
             g.fillRoundedRectangle (chip, 8.0f);
             g.setColour (white);
-            g.drawText (spec.moduleNames[k] + "  " + juce::String (meter (k), 1), chip, juce::Justification::centred, true);
+            g.drawText (spec.moduleNames[k] + "  " + juce::String (meter (k) + 0.0f, 1), chip, juce::Justification::centred, true);
             x0 += cw;
             widthLeft -= cw;
         }

@@ -8,7 +8,7 @@ namespace orvane
 {
 juce::Colour RackDisplay::layerColour (int k) noexcept
 {
-    static const juce::uint32 colours[] = { 0xffff4f7b, 0xff9b5cff, 0xffffe34d, 0xffff9a2e, 0xfffff0c8, 0xff3fb8ff };
+    static const juce::uint32 colours[] = {0xffff4f7b, 0xff9b5cff, 0xffffe34d, 0xffff9a2e, 0xfffff0c8, 0xff3fb8ff};
     return juce::Colour (colours[((k % 6) + 6) % 6]);
 }
 
@@ -22,7 +22,7 @@ void RackDisplay::paint (juce::Graphics& g)
 {
     const auto& spec = getSpec();
     const float W = (float) getWidth(), H = (float) getHeight();
-    drawScreenFrame (g, { 0.0f, 0.0f, W, H }, paletteColour (5));
+    drawScreenFrame (g, {0.0f, 0.0f, W, H}, paletteColour (5));
 
     const float LW = juce::jmax (0.0f, W * 0.62f);
     const float AH = juce::jmax (0.0f, H - 32.0f);
@@ -41,12 +41,12 @@ void RackDisplay::paint (juce::Graphics& g)
             const float BX = inset + 22.0f;
             const float BY = SB - (float) (k + 1) * P + 2.0f;
             const float BW = juce::jmax (0.0f, juce::jmax (0.0f, RL - BX) - inset);
-            drawPillBadge (g, { BX, BY, BW, BH }, on ? layerColour (k) : juce::Colour (0xff555566), on);
+            drawPillBadge (g, {BX, BY, BW, BH}, on ? layerColour (k) : juce::Colour (0xff555566), on);
 
             g.setColour (on ? juce::Colour (0xff1b1030) : juce::Colours::white.withAlpha ((juce::uint8) 128));
             const juce::Rectangle<float> text (BX + 14.0f, BY, juce::jmax (0.0f, BW - 28.0f), BH);
             g.drawText (juce::String (k + 1) + "  " + spec.moduleNames[k], text, juce::Justification::centredLeft, true);
-            g.drawText (on ? juce::String (meter (k), 1) + " dB" : juce::String ("OFF"), text, juce::Justification::centredRight, true);
+            g.drawText (on ? juce::String (meter (k) + 0.0f, 1) + " dB" : juce::String ("OFF"), text, juce::Justification::centredRight, true);
         }
     }
 
@@ -69,8 +69,8 @@ void RackDisplay::paint (juce::Graphics& g)
 
     const float cx = x + PW / 2.0f;
     const float cy = (th + 18.0f + nh) + (E - th - nh) / 2.0f;
-    drawCartoonEye (g, { cx - 30.0f, cy + 20.0f }, 26.0f, paletteColour (2));
-    drawCartoonEye (g, { cx + 30.0f, cy + 20.0f }, 26.0f, paletteColour (2));
-    drawStar (g, { cx + 70.0f, cy - 14.0f }, 14.0f, juce::Colour (0xffffd400), 0.2f);
+    drawCartoonEye (g, {cx - 30.0f, cy + 20.0f}, 26.0f, paletteColour (2));
+    drawCartoonEye (g, {cx + 30.0f, cy + 20.0f}, 26.0f, paletteColour (2));
+    drawStar (g, {cx + 70.0f, cy - 14.0f}, 14.0f, juce::Colour (0xffffd400), 0.2f);
 }
 } // namespace orvane

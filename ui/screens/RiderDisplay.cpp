@@ -6,14 +6,14 @@ namespace orvane
 {
 void RiderDisplay::tick()
 {
-    rideHistory[(size_t) rideHistoryPos] = { meter (1), meter (0) };
+    rideHistory[(size_t) rideHistoryPos] = {meter (1), meter (0)};
     rideHistoryPos = (rideHistoryPos + 1) % historyLength;
 }
 
 void RiderDisplay::paint (juce::Graphics& g)
 {
     const float W = (float) getWidth(), H = (float) getHeight();
-    drawScreenFrame (g, { 0.0f, 0.0f, W, H }, paletteColour (5));
+    drawScreenFrame (g, {0.0f, 0.0f, W, H}, paletteColour (5));
 
     const float GW = juce::jmax (0.0f, W - 28.0f), GH = juce::jmax (0.0f, H - 28.0f);
     const float MW = juce::jmin (GW, 90.0f);
@@ -21,7 +21,8 @@ void RiderDisplay::paint (juce::Graphics& g)
     const float GRW = juce::jmax (0.0f, GW - 110.0f);
 
     const float t = paramValue (0), r = paramValue (1);
-    const auto yF = [GH] (float v) { return (GH + 14.0f) - (juce::jlimit (-60.0f, 0.0f, v) + 60.0f) / 60.0f * GH; };
+    const auto yF = [GH] (float v)
+    { return (GH + 14.0f) - (juce::jlimit (-60.0f, 0.0f, v) + 60.0f) / 60.0f * GH; };
 
     g.setColour (paletteColour (2).withAlpha ((juce::uint8) 46));
     g.fillRect (14.0f, yF (t + r), GRW, yF (t - r) - yF (t + r));
@@ -33,7 +34,8 @@ void RiderDisplay::paint (juce::Graphics& g)
     g.setFont (makeTitleFont (11.0f));
     g.drawText ("TARGET " + juce::String (t, 1) + " dB", juce::Rectangle<float> (14.0f, 14.0f, GRW, s), juce::Justification::right, true);
 
-    const auto y2 = [GH, s] (float v) { return (GH + 14.0f) - (juce::jlimit (-60.0f, 0.0f, v) + 60.0f) / 60.0f * (GH - s); };
+    const auto y2 = [GH, s] (float v)
+    { return (GH + 14.0f) - (juce::jlimit (-60.0f, 0.0f, v) + 60.0f) / 60.0f * (GH - s); };
     juce::Path levelPath, outputPath;
     for (int i = 0; i < historyLength; ++i)
     {
@@ -59,7 +61,7 @@ void RiderDisplay::paint (juce::Graphics& g)
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 153));
     g.fillRoundedRectangle (MX + (MW - 10.0f) / 2.0f, 29.0f, 10.0f, GH - 30.0f, 5.0f);
     const float TB = GH - 1.0f;
-    const float gain = meter (0);
+    const float gain = meter (0) + 0.0f; // no "-0.0"
     const juce::Rectangle<float> handle (MX + MW / 2.0f - 30.0f, TB - (GH - 30.0f) * (juce::jlimit (-12.0f, 12.0f, gain) + 12.0f) / 24.0f - 13.0f, 60.0f, 26.0f);
     drawPillBadge (g, handle, paletteColour (3), true);
     g.setColour (juce::Colours::white);

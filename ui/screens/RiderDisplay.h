@@ -28,7 +28,7 @@ public:
     int getRideHistoryPos() const noexcept { return rideHistoryPos; }
 
 private:
-    std::array<Entry, historyLength> rideHistory {};
+    std::array<Entry, historyLength> rideHistory{};
     int rideHistoryPos = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RiderDisplay)

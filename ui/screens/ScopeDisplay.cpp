@@ -10,7 +10,7 @@ void ScopeDisplay::paint (juce::Graphics& g)
 {
     const float W = (float) getWidth(), H = (float) getHeight();
     const auto white = juce::Colours::white;
-    drawScreenFrame (g, { 0.0f, 0.0f, W, H }, paletteColour (5));
+    drawScreenFrame (g, {0.0f, 0.0f, W, H}, paletteColour (5));
 
     const float S = juce::jmin (W, H) - 40.0f;
     const float T = (juce::jmax (0.0f, H - 28.0f) - S) / 2.0f + 14.0f;
@@ -39,7 +39,8 @@ void ScopeDisplay::paint (juce::Graphics& g)
         const float side = (R - L) * 0.7071f;
         const float mid = (L + R) * 0.7071f;
         const float a = (float) i * 0.6f / (float) numDots + 0.25f;
-        const auto alpha = (juce::uint8) (a <= 0.0f ? 0 : a >= 1.0f ? 255 : juce::roundToInt (a * 255.0f));
+        const auto alpha = (juce::uint8) (a <= 0.0f ? 0 : a >= 1.0f ? 255
+                                                                    : juce::roundToInt (a * 255.0f));
         g.setColour ((i % 3 == 0 ? c3 : c2).withAlpha (alpha));
         g.fillRect (cx + side * 0.45f * S, cy - mid * 0.45f * S, 2.0f, 2.0f);
     }
@@ -48,7 +49,7 @@ void ScopeDisplay::paint (juce::Graphics& g)
     const float x = S + 60.0f;
     const float PW = juce::jmax (0.0f, juce::jmax (0.0f, W - 32.0f) + 16.0f - x);
     const float R0 = juce::jmax (0.0f, H - 32.0f);
-    const float c = meter (0);
+    const float c = meter (0) + 0.0f; // no "-0.00"
     g.setColour (white);
     g.setFont (makeTitleFont (13.0f));
 
@@ -64,7 +65,7 @@ void ScopeDisplay::paint (juce::Graphics& g)
     g.fillRoundedRectangle (x, y2, PW, t2, 11.0f);
     const float m = x + PW / 2.0f;
     const float e = m + PW * c / 2.0f;
-    drawPillBadge (g, { juce::jmin (e, m), y2, std::abs (e - m) + 4.0f, t2 }, c < 0.0f ? juce::Colour (0xffff2d55) : c2, true);
+    drawPillBadge (g, {juce::jmin (e, m), y2, std::abs (e - m) + 4.0f, t2}, c < 0.0f ? juce::Colour (0xffff2d55) : c2, true);
     g.setColour (white);
 
     const float t3 = juce::jmin (remaining, 16.0f);

@@ -4,7 +4,9 @@
 
 namespace orvane
 {
-ScreenView::ScreenView (OrvaneProcessor& p) : processor (&p), palette (&p.getSpec().palette)
+ScreenView::ScreenView (OrvaneProcessor& p)
+    : processor (&p)
+    , palette (&p.getSpec().palette)
 {
     startTimer (33);
 }

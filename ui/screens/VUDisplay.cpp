@@ -22,7 +22,7 @@ void VUDisplay::tick()
 void VUDisplay::paint (juce::Graphics& g)
 {
     const float W = (float) getWidth(), H = (float) getHeight();
-    drawScreenFrame (g, { 0.0f, 0.0f, W, H }, paletteColour (5));
+    drawScreenFrame (g, {0.0f, 0.0f, W, H}, paletteColour (5));
 
     // A screen lower than 28 px gets a face of negative height: nothing.
     const float FH = H - 28.0f;
@@ -36,12 +36,13 @@ void VUDisplay::paint (juce::Graphics& g)
     g.drawRoundedRectangle (18.0f, FY, FW, FH, 14.0f, 2.0f);
 
     const float px = 18.0f + FW / 2.0f, py = FB + 0.1f * FH;
-    const auto along = [px, py, FH] (float angle, float k) {
+    const auto along = [px, py, FH] (float angle, float k)
+    {
         return juce::Point<float> (px + k * FH * std::sin (angle), py - k * FH * std::cos (angle));
     };
 
     g.setFont (makeTitleFont (11.0f));
-    for (const int v : { 20, 10, 7, 5, 3, 2, 1, 0 })
+    for (const int v : {20, 10, 7, 5, 3, 2, 1, 0})
     {
         const float a = needleAngle ((float) v);
         g.setColour (v <= 3 ? juce::Colour (0xffff2d55) : juce::Colours::black);
@@ -59,10 +60,10 @@ void VUDisplay::paint (juce::Graphics& g)
         juce::Graphics::ScopedSaveState save (g);
         g.reduceClipRegion (18, juce::roundToInt (FY), juce::roundToInt (FW), juce::roundToInt (FH));
         g.setColour (juce::Colour (0xffff2d95));
-        g.drawLine (juce::Line<float> ({ px, py }, along (needleAngle (needleDb), 0.95f)), 3.0f);
+        g.drawLine (juce::Line<float> ({px, py}, along (needleAngle (needleDb), 0.95f)), 3.0f);
     }
 
-    drawRivet (g, { px, FB - 4.0f }, 16.0f, paletteColour (2));
+    drawRivet (g, {px, FB - 4.0f}, 16.0f, paletteColour (2));
 
     const int n = numMeteredNames();
     const float x = FW + 42.0f;
@@ -79,7 +80,7 @@ void VUDisplay::paint (juce::Graphics& g)
         g.drawText (getSpec().moduleNames[j], juce::Rectangle<float> (x, y, width, nh), juce::Justification::left, true);
         g.setColour (juce::Colours::white);
         g.setFont (makeTitleFont (22.0f));
-        g.drawText (juce::String (meter (j), 1) + " dB", juce::Rectangle<float> (x, y + nh, width, rowH - nh), juce::Justification::left, true);
+        g.drawText (juce::String (meter (j) + 0.0f, 1) + " dB", juce::Rectangle<float> (x, y + nh, width, rowH - nh), juce::Justification::left, true);
         y += rowH;
     }
 }
