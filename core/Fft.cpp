@@ -23,7 +23,7 @@ void Fft::prepare (int order)
     for (int k = 0; k < size / 2; ++k)
     {
         const double angle = (double) k * -6.283185307179586 / (double) size;
-        twiddles[(size_t) k] = { std::cos (angle), std::sin (angle) };
+        twiddles[(size_t) k] = {std::cos (angle), std::sin (angle)};
     }
 }
 

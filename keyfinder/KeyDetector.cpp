@@ -80,7 +80,10 @@ void KeyDetector::pushSamples (const float* samples, int numSamples) noexcept
 
     for (int n = 0; n < numSamples; ++n)
     {
-        const double y = lowPass[1].process (lowPass[0].process ((double) samples[n]));
+        // A non-finite sample from upstream would stick in the filter states
+        // and deafen the detector until the next prepare: count it as silence.
+        const double x = std::isfinite (samples[n]) ? (double) samples[n] : 0.0;
+        const double y = lowPass[1].process (lowPass[0].process (x));
 
         if (++decimationPhase < decimation)
             continue;

@@ -24,3 +24,11 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" "$@"
+
+# ThreadSanitizer pass: only the tests labelled "tsan", in a build of their own.
+tsan_build="${ORVANE_TSAN_BUILD_DIR:-$here/build-tsan}"
+cmake -S "$here" -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DORVANE_SANITIZER=thread -DORVANE_BUILD_BENCH=OFF \
+    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+cmake --build "$tsan_build" --parallel "$(nproc)" --target orvane_tsan_tests
+ctest --test-dir "$tsan_build" --output-on-failure --parallel "$(nproc)" -L tsan

@@ -51,6 +51,11 @@ void clipToBoardShape (juce::Graphics& g, Rectangle<float> area)
 void drawBoardBackground (juce::Graphics& g, Rectangle<float> area, const std::array<uint32_t, 6>& argb, int seed)
 {
     const Colour palette[6] = {Colour (argb[0]), Colour (argb[1]), Colour (argb[2]), Colour (argb[3]), Colour (argb[4]), Colour (argb[5])};
+    drawBoardBackground (g, area, palette, seed);
+}
+
+void drawBoardBackground (juce::Graphics& g, Rectangle<float> area, const Colour* palette, int seed)
+{
     const auto x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
     const auto right = x + w, bottom = y + h;
     const Colour paper (0xfffff2f8);

@@ -6,6 +6,13 @@
 
 namespace orvane
 {
+namespace
+{
+// Knob pairs by slug + "@" + size; std::map nodes never move, so handing out
+// references is safe.
+using KnobImageCache = std::map<juce::String, KnobImages>;
+} // namespace
+
 juce::Image getEmbeddedImage (const juce::String& fileName)
 {
     for (int i = 0; i < EmbeddedResources::namedResourceListSize; ++i)
@@ -22,8 +29,7 @@ juce::Image getEmbeddedImage (const juce::String& fileName)
 
 const KnobImages& getKnobImage (const juce::String& slug, int size)
 {
-    // std::map nodes never move, so handing out references is safe.
-    static std::map<juce::String, KnobImages> cache;
+    static KnobImageCache cache;
 
     const auto key = slug + "@" + juce::String (size);
     if (const auto found = cache.find (key); found != cache.end())

@@ -10,11 +10,12 @@ namespace orvane
 namespace
 {
 constexpr double ln10Over20 = 0.11512925464970228420; // dB to amplitude: exp (dB * ln 10 / 20)
+constexpr double levelFloor = 1.0e-12;                // -240 dBFS
 
 // 20 log10 through the natural log: the same value, at a fraction of libm's log10 cost.
 double levelDb (double amplitude) noexcept
 {
-    return std::log (std::max (amplitude, 1.0e-12)) / ln10Over20;
+    return std::log (std::max (amplitude, levelFloor)) / ln10Over20;
 }
 
 double softKneeGainDb (double over, double slope, double kneeDb) noexcept
@@ -70,6 +71,7 @@ void NubrelEngine::process (double* const* channels, int numChannels, int numSam
 
     // Below the knee's lower edge (or at ratio 1) a band's gain is its makeup
     // alone; an envelope under that edge in linear terms needs no logarithm.
+    // The envelope is compared after the -240 dB floor, as the logarithm sees it.
     std::array<double, 4> slope, quietEdge, makeupGain;
     for (std::size_t k = 0; k < 4; ++k)
     {
@@ -105,7 +107,7 @@ void NubrelEngine::process (double* const* channels, int numChannels, int numSam
         std::array<double, 4> bandGain;
         for (std::size_t k = 0; k < 4; ++k)
         {
-            const double env = bandEnvelopes[k].step (peak[k]);
+            const double env = std::max (bandEnvelopes[k].step (peak[k]), levelFloor);
             if (env <= quietEdge[k])
             {
                 bandGain[k] = makeupGain[k];
@@ -122,7 +124,7 @@ void NubrelEngine::process (double* const* channels, int numChannels, int numSam
             for (int c = 0; c < channelCount; ++c)
                 detected = std::max (detected, std::abs (floatDetectors[f][(std::size_t) c].process (channels[c][n])));
 
-            const double env = floatEnvelopes[f].step (detected);
+            const double env = std::max (floatEnvelopes[f].step (detected), levelFloor);
             const double amount = env <= floatIdle[f]   ? 0.0
                                   : env >= floatFull[f] ? 1.0
                                                         : std::clamp ((levelDb (env) - floatThresholdDb[f]) / 12.0, 0.0, 1.0);

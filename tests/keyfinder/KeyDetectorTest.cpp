@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <complex>
+#include <limits>
 #include <memory>
 
 namespace orvane
@@ -198,6 +200,63 @@ TEST (KeyDetector, SearchBandExcludesToneBelowLowLimit)
         const auto tone = renderChord ({40.0}, 44100.0, 44100 * 2);
         push (*d, tone, 0, tone.size());
         EXPECT_EQ (d->frameCount.load() > 0, lowHz < 40.0) << lowHz;
+    }
+
+    // An inverted band holds nothing; a band past Nyquist stops at the last usable bin.
+    struct Band
+    {
+        double lowHz, highHz, toneHz;
+        bool counted;
+    };
+    for (const Band b : {Band{1000.0, 500.0, 700.0, false}, Band{50.0, 1.0e6, 5000.0, true}})
+    {
+        SCOPED_TRACE (b.highHz);
+        auto d = preparedDetector (44100.0);
+        d->lowHz = b.lowHz;
+        d->highHz = b.highHz;
+        const auto tone = renderChord ({b.toneHz}, 44100.0, 44100 * 2);
+        push (*d, tone, 0, tone.size());
+        EXPECT_EQ (d->frameCount.load() > 0, b.counted);
+    }
+}
+
+TEST (KeyDetector, MaximumComesFromTheSearchBandOnly)
+{
+    // A loud tone centred two bins below the band's lowest bin: the Hann main
+    // lobe puts it in bins lowBin - 2 and lowBin - 1 and zero in lowBin. The
+    // quiet tone in the band still sets the frame maximum, so it weighs 1.
+    const double binHz = 11025.0 / 8192.0;
+    auto d = preparedDetector (44100.0);
+    d->lowHz = 100.5 * binHz; // lowBin 100
+    const auto loud = renderChord ({98.0 * binHz}, 44100.0, 44100 * 2, 0.5);
+    const auto quiet = renderChord ({300.0 * binHz}, 44100.0, 44100 * 2, 0.005);
+    std::vector<float> mix (loud.size());
+    for (size_t i = 0; i < mix.size(); ++i)
+        mix[i] = loud[i] + quiet[i];
+    push (*d, mix, 0, mix.size());
+    ASSERT_GT (d->frameCount.load(), 0);
+
+    const auto& peaks = d->getPeaks();
+    ASSERT_EQ (peaks.size(), 1u);
+    EXPECT_NEAR (peaks[0].frequency, 300.0 * binHz, 0.01);
+    EXPECT_DOUBLE_EQ (peaks[0].weight, 1.0);
+}
+
+TEST (KeyDetector, NonFiniteInputDoesNotDeafenTheDetector)
+{
+    // One bad sample from upstream must not leave the filters stuck on NaN.
+    for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+    {
+        SCOPED_TRACE (bad);
+        auto d = preparedDetector (44100.0);
+        auto tone = renderChord ({440.0}, 44100.0, 44100 * 3);
+        tone[1000] = bad;
+        push (*d, tone, 0, tone.size());
+
+        const int frames = d->frameCount.load();
+        EXPECT_GT (frames, 10);
+        EXPECT_NEAR (sum (d->fullBins), (double) frames, 1e-9);
+        EXPECT_TRUE (std::isfinite (d->estimateTuningCents()));
     }
 }
 

@@ -24,6 +24,13 @@ TEST (BoardDecoration, BackgroundDecorationFollowsTheSeed)
     EXPECT_TRUE (sameImages (background (0), background (0)));
     EXPECT_FALSE (sameImages (background (0), background (1)));
 
+    // the palette may come as ARGB values or as colours
+    juce::Colour colours[6];
+    for (int i = 0; i < 6; ++i)
+        colours[i] = juce::Colour (palette[(size_t) i]);
+    EXPECT_TRUE (sameImages (background (7), render (400, 200, [&] (juce::Graphics& g)
+                                                     { drawBoardBackground (g, {0, 0, 400, 200}, colours, 7); })));
+
     // the two halves: palette 0 and 1, each mixed 30 % toward 0xfffff2f8 (probed where nothing else is drawn)
     const auto image = background (0);
     const auto left = juce::Colour (palette[0]).interpolatedWith (juce::Colour (0xfffff2f8), 0.3f);

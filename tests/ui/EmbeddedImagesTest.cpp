@@ -83,6 +83,8 @@ TEST (EmbeddedImages, NamedResourceLooksUpResourceNamesOnly)
 
     EXPECT_STREQ (EmbeddedResources::getNamedResourceOriginalFilename ("knob_tamsel_256_png"), "knob_tamsel_256.png");
     EXPECT_EQ (EmbeddedResources::getNamedResourceOriginalFilename ("knob_tamsel_512_png"), nullptr);
+    EXPECT_EQ (EmbeddedResources::getNamedResourceOriginalFilename (nullptr), nullptr);
+    EXPECT_EQ (EmbeddedResources::getNamedResourceOriginalFilename ("knob_tamsel_256.png"), nullptr);
 }
 
 TEST (EmbeddedImages, NamedResourceMatchesByHashAlone)
@@ -91,6 +93,12 @@ TEST (EmbeddedImages, NamedResourceMatchesByHashAlone)
     int size = 0, collidingSize = 0;
     const auto* strip = EmbeddedResources::getNamedResource ("knob_base_128_png", size);
     EXPECT_EQ (EmbeddedResources::getNamedResource ("knob_cBse_128_png", collidingSize), strip);
+    EXPECT_EQ (collidingSize, size);
+
+    // Bytes count as signed chars: 104 * 31 + (signed char) 0xA7 == 98 * 31 + 97,
+    // while as unsigned bytes the two would differ.
+    collidingSize = 0;
+    EXPECT_EQ (EmbeddedResources::getNamedResource ("knob_h\xA7se_128_png", collidingSize), strip);
     EXPECT_EQ (collidingSize, size);
 }
 

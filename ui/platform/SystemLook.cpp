@@ -57,18 +57,14 @@ bool reducedMotion()
     if (const auto forced = motionOverride.load(); forced >= 0)
         return forced == 1;
 
-    const auto env = juce::SystemStats::getEnvironmentVariable ("ORVANE_REDUCED_MOTION", {}).trim();
-    if (env == "1" || env.equalsIgnoreCase ("true"))
-        return true;
-    if (env == "0" || env.equalsIgnoreCase ("false"))
-        return false;
-
 #if JUCE_WINDOWS
     BOOL animationsOn = TRUE;
     const auto ok = SystemParametersInfoW (0x1042 /* SPI_GETCLIENTAREAANIMATION */, 0, &animationsOn, 0) != 0;
     return reducedMotionFromQuery (ok, animationsOn);
 #else
-    return false;
+    // No system-wide setting to ask here: the user sets ORVANE_REDUCED_MOTION=1.
+    const auto env = juce::SystemStats::getEnvironmentVariable ("ORVANE_REDUCED_MOTION", {}).trim();
+    return env == "1" || env.equalsIgnoreCase ("true");
 #endif
 }
 

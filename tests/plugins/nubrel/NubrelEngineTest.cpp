@@ -388,3 +388,39 @@ TEST (NubrelEngine, MetersHoldTheLastBlockAndAnEmptyCallClearsThem)
     for (double m : engine.floatActivityDb)
         EXPECT_EQ (m, 0.0);
 }
+
+TEST (NubrelEngine, SilenceIsMeasuredAtTheMinus240DecibelFloor)
+{
+    // A silent envelope reads as -240 dBFS, so thresholds under the floor
+    // still act on it: over = -240 - threshold.
+    struct Case
+    {
+        double thresholdDb, kneeDb, expectedReductionDb, floatThresholdDb, expectedFloatDb;
+    };
+    const Case cases[]{
+        {-300.0, 6.0, (2.0 / 3.0) * 60.0, -300.0, -6.0},
+        {-250.0, 24.0, (2.0 / 3.0) * 22.0 * 22.0 / 48.0, -246.0, -3.0},
+        {-200.0, 6.0, 0.0, -200.0, 0.0},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.thresholdDb);
+        NubrelEngine engine;
+        engine.thresholdDb = {c.thresholdDb, c.thresholdDb, c.thresholdDb, c.thresholdDb};
+        engine.kneeDb = c.kneeDb;
+        engine.floatThresholdDb = {c.floatThresholdDb, c.floatThresholdDb};
+        engine.floatRangeDb = {-6.0, -6.0};
+        engine.prepare (fs);
+
+        Stereo silence (64);
+        silence.process (engine, 0, 64);
+
+        for (double m : engine.bandReductionDb)
+            EXPECT_NEAR (m, c.expectedReductionDb, 1e-9);
+        EXPECT_NEAR (engine.floatGainDb[0].load(), c.expectedFloatDb, 1e-9);
+        EXPECT_NEAR (engine.floatActivityDb[1], -c.expectedFloatDb, 1e-9);
+        for (double x : silence.left)
+            EXPECT_EQ (x, 0.0);
+    }
+}
