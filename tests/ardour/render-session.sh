@@ -1,45 +1,80 @@
 #!/usr/bin/env bash
-# Runs a headless Ardour session script against one built bundle, with Ardour's
-# home, config and plug-in cache in a scratch folder.
-#   render-session.sh <VST3 folder> <class name> <session script> <work folder>
-# The script gets the work folder; the exported WAVs stay there for a look.
+# Drives a plug-in through headless Ardour: <class>-session.lua builds a
+# session and saves snapshots, ardour7-export renders each snapshot to a float
+# WAV in a fresh process, and <class>-check.lua judges the exports. Ardour's
+# home, config and plug-in cache live in a scratch folder.
+#   render-session.sh <VST3 folder> <class name> <work folder> [seconds]
+# The session, the logs and the exports stay in the work folder for a look.
 set -uo pipefail
 vst3_dir="$1"
 class="$2"
-script="$3"
-work="$4"
+work="$3"
+seconds="${4:-3}"
 here="$(cd "$(dirname "$0")" && pwd)"
+name="$(tr 'A-Z' 'a-z' <<<"$class")"
 scanner="${ARDOUR_VST3_SCANNER:-/usr/lib/ardour7/ardour-vst3-scanner}"
-lua="${ARDOUR_LUA:-$(command -v ardour7-lua)}"
+lua="$(command -v ardour7-lua)"
+exporter="$(command -v ardour7-export)"
 
 bundle="$vst3_dir/ORVANE $class.vst3"
 [ -d "$bundle" ] || { echo "FAIL: bundle not built: $bundle"; exit 1; }
-[ -x "$scanner" ] && [ -n "$lua" ] || { echo "FAIL: Ardour not installed (Debian package 'ardour')"; exit 1; }
+[ -x "$scanner" ] && [ -n "$lua" ] && [ -n "$exporter" ] \
+    || { echo "FAIL: Ardour not installed (Debian package 'ardour')"; exit 1; }
 
 rm -rf "$work"
-mkdir -p "$work"
+mkdir -p "$work/export"
 work="$(cd "$work" && pwd)"
 home="$(mktemp -d "${TMPDIR:-/tmp}/orvane-ardour.XXXXXX")"
 trap 'rm -rf "$home"' EXIT
 export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache"
-unset ARDOUR_CONFIG_PATH ARDOUR_DATA_PATH
 
-# Ardour finds VST3 bundles in ~/.vst3 but, headless, only those its scanner
+# Headless Ardour finds VST3 bundles in ~/.vst3, but only those its scanner
 # has cached under the very path it will load them from.
-mkdir -p "$HOME/.vst3" "$XDG_CONFIG_HOME/ardour7/export"
+mkdir -p "$HOME/.vst3"
 ln -s "$(cd "$bundle" && pwd)" "$HOME/.vst3/ORVANE $class.vst3"
-cp "$here"/export/orvane-float.* "$XDG_CONFIG_HOME/ardour7/export/"
 LD_LIBRARY_PATH=/usr/lib/ardour7${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH} \
     timeout 60 "$scanner" -f -q "$HOME/.vst3/ORVANE $class.vst3" \
     || { echo "FAIL: Ardour's scanner rejected $bundle"; exit 1; }
 
-timeout --kill-after=10 240 "$lua" "$script" "$work" </dev/null >"$work/session.log" 2>&1
-rc=$?
-cat "$work/session.log"
-echo "----"
-[ $rc -eq 124 ] && { echo "FAIL: Ardour session timed out"; exit 1; }
-if grep -q '^FAIL:' "$work/session.log" || ! grep -q '^RESULT: PASS' "$work/session.log"; then
-    echo "FAIL: session checks failed (ardour7-lua exit $rc; log and exports in $work)"
-    exit 1
-fi
+failed=0
+run_lua() { # <log> <script> <args...>
+    local log="$1"; shift
+    timeout --kill-after=10 180 "$lua" "$@" </dev/null >"$log" 2>&1
+    local rc=$?
+    grep -v -e '^MIDI Clock' -e '^MTC in' "$log"
+    if grep -q '^FAIL:' "$log" || ! grep -q '^RESULT: PASS' "$log"; then
+        echo "FAIL: $(basename "$2") failed (exit $rc, log $log)"
+        failed=1
+    fi
+}
+
+echo "== session"
+run_lua "$work/session.log" "$here/$name-session.lua" "$work/session" "$seconds"
+[ $failed -eq 0 ] || exit 1
+
+# Ardour 7.3's export tears down its graph racily and sometimes aborts in
+# its own code, with or without any plug-in; a death by signal is retried.
+echo "== export"
+for snapshot in "$work"/session/*.ardour; do
+    snap="$(basename "$snapshot" .ardour)"
+    [ "$snap" = "$name" ] && continue
+    for attempt in 1 2 3 4; do
+        timeout --kill-after=10 120 "$exporter" -b float -o "$work/export/$snap.wav" \
+            "$work/session" "$snap" </dev/null >"$work/export/$snap.log" 2>&1
+        rc=$?
+        [ $rc -lt 128 ] && [ $rc -ne 124 ] && break
+        echo "Ardour's exporter died (exit $rc) on '$snap', attempt $attempt:"
+        tail -n 3 "$work/export/$snap.log"
+    done
+    if [ $rc -ne 0 ] || ! grep -q '^\* Done' "$work/export/$snap.log"; then
+        cat "$work/export/$snap.log"
+        echo "FAIL: export of '$snap' failed (exit $rc)"
+        exit 1
+    fi
+    echo "exported $snap"
+done
+
+echo "== check"
+run_lua "$work/check.log" "$here/$name-check.lua" "$work/export"
+[ $failed -eq 0 ] || exit 1
 echo "PASS: $class works in a headless Ardour session"
