@@ -15,6 +15,7 @@ namespace orvane
 namespace
 {
 const juce::Identifier programProperty ("program");
+const juce::Identifier valueProperty ("value");
 
 /** Sets flush-to-zero and denormals-are-zero for its lifetime and restores
     the caller's MXCSR afterwards.
@@ -378,6 +379,11 @@ void OrvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
     // The root is renamed to our own type so later saves write "ORVANE" again.
     juce::ValueTree tree (stateType);
     tree.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*xml), nullptr);
+
+    // A value that is no finite number would poison the DSP: that parameter takes its default.
+    for (auto child : tree)
+        if (child.hasProperty (valueProperty) && !std::isfinite ((double) child.getProperty (valueProperty)))
+            child.removeProperty (valueProperty, nullptr);
 
     const auto program = (int) tree.getProperty (programProperty, 0);
     currentProgram.store (juce::jlimit (0, numPrograms - 1, program), std::memory_order_relaxed);

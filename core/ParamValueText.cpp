@@ -35,10 +35,17 @@ float parseParamText (const ParamSpec& p, const juce::String& text)
             if (text.equalsIgnoreCase (p.choices[i]))
                 return (float) i;
 
-        return (float) text.getIntValue();
+        // The leading integer, with an optional sign (JUCE's reader knows only '-').
+        const auto trimmed = text.trimStart();
+        return (float) (trimmed.startsWithChar ('+') ? trimmed.substring (1) : trimmed).getIntValue();
     }
 
     auto value = text.getFloatValue();
+
+    // "nan" is not a number a control can take: it would reach the DSP and
+    // poison its filter states for good.
+    if (std::isnan (value))
+        return 0.0f;
 
     if (p.unit == "Hz")
     {

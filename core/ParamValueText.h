@@ -14,7 +14,8 @@ juce::String formatParamValue (const ParamSpec& p, float value);
 /** Reads a typed or host-sent text back into a value in the parameter's own
     units. A discrete parameter takes a choice (ignoring case) or the leading
     integer; a continuous one the leading number, where a Hz parameter's
-    "k" suffix ("1.50 kHz") multiplies by 1000. Not clamped.
+    "k" suffix ("1.50 kHz") multiplies by 1000. Not clamped; a text that
+    reads as NaN gives 0, as any other text that is no number does.
 */
 float parseParamText (const ParamSpec& p, const juce::String& text);
 

@@ -2,14 +2,10 @@
 # Builds (if needed) and runs the whole test suite. Tests that open windows
 # get a virtual display with a window manager when none is set.
 set -euo pipefail
-here="$(cd "$(dirname "$0")/.." && pwd)"
-build="${ORVANE_BUILD_DIR:-$here/build}"
+source "$(dirname "$0")/configure.sh"
 
 "$here/scripts/deps.sh"
-export CCACHE_SLOPPINESS=time_macros
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
-cmake --build "$build" --parallel "$(nproc)"
+orvane_build "$build"
 
 cleanup() { [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null; [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null; true; }
 trap cleanup EXIT
@@ -27,8 +23,6 @@ ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" "$@"
 
 # ThreadSanitizer pass: only the tests labelled "tsan", in a build of their own.
 tsan_build="${ORVANE_TSAN_BUILD_DIR:-$here/build-tsan}"
-cmake -S "$here" -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DORVANE_SANITIZER=thread -DORVANE_BUILD_BENCH=OFF \
-    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
-cmake --build "$tsan_build" --parallel "$(nproc)" --target orvane_tsan_tests
+orvane_build "$tsan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DORVANE_SANITIZER=thread -DORVANE_BUILD_BENCH=OFF -- --target orvane_tsan_tests
 ctest --test-dir "$tsan_build" --output-on-failure --parallel "$(nproc)" -L tsan

@@ -1,6 +1,7 @@
 #include "BoardDecoration.h"
 
 #include "DrawingKit.h"
+#include "KitShapes.h"
 
 #include <cmath>
 
@@ -14,14 +15,11 @@ using juce::Path;
 using juce::PathStrokeType;
 using juce::Rectangle;
 
-constexpr float pi = juce::MathConstants<float>::pi;
-
-Colour white (int alpha) { return Colour (0x00ffffffu).withAlpha ((juce::uint8) alpha); }
-Colour black (int alpha) { return Colour (0x00000000u).withAlpha ((juce::uint8) alpha); }
-
-Rectangle<float> box (float x, float y, float w, float h) { return {x, y, juce::jmax (0.0f, w), juce::jmax (0.0f, h)}; }
-
-ColourGradient vertical (Colour top, float y1, Colour bottom, float y2) { return {top, 0.0f, y1, bottom, 0.0f, y2, false}; }
+using kit::black;
+using kit::box;
+using kit::pi;
+using kit::vertical;
+using kit::white;
 
 Path rounded (Rectangle<float> r, float corner)
 {

@@ -134,6 +134,47 @@ TEST (BoardControlsTest, FadersSitRightOfTheKnobsOfTheirGroup)
     EXPECT_EQ (fader->getY(), group.getY() + 14 + 16);
 }
 
+TEST (BoardLayoutTest, ControlBoundsFromThePanelArithmetic)
+{
+    using R = juce::Rectangle<int>;
+
+    // Knob, choice and fader side by side at one row (worked by hand).
+    {
+        const auto spec = test::makeDisplaySpec (DisplayKind::vu); // drive | freq, mode, out
+        TestProcessor p (spec);
+        OrvaneBoard board (p);
+        ASSERT_EQ (board.getGroupAreas(), (std::vector<R>{{20, 386, 240, 230}, {272, 386, 687, 230}}));
+
+        EXPECT_EQ (board.getLabel (0).getBounds(), R (24, 400, 232, 16));
+        EXPECT_EQ (board.getSlider (0)->getBounds(), R (78, 416, 124, 186));
+        EXPECT_EQ (board.getLabel (1).getBounds(), R (276, 400, 237, 16));
+        EXPECT_EQ (board.getSlider (1)->getBounds(), R (332, 416, 124, 186));
+        EXPECT_EQ (board.getLabel (2).getBounds(), R (513, 400, 237, 16));
+        EXPECT_EQ (board.getChoiceButton (0).getBounds(), R (589, 494, 84, 30));
+        EXPECT_EQ (board.getLabel (3).getBounds(), R (751, 400, 204, 16));
+        EXPECT_EQ (board.getSlider (3)->getBounds(), R (818, 416, 70, 186));
+    }
+
+    // Two rows; a group that needs only one row is centred in its panel.
+    {
+        const auto spec = test::makeKnobSpec ({10, 8, 1});
+        const auto layout = computeBoardLayout (spec);
+        ASSERT_EQ (layout.rows, 2);
+        ASSERT_EQ (layout.width, 788);
+        TestProcessor p (spec);
+        OrvaneBoard board (p);
+        ASSERT_EQ (board.getHeight(), 700);
+        ASSERT_EQ (board.getGroupAreas(), (std::vector<R>{{20, 386, 458, 280}, {490, 386, 366, 280}, {868, 386, 91, 280}}));
+
+        // Knob 7 of the first group: column 2, row 1 of 5 x 2 cells of 90 x 126.
+        EXPECT_EQ (board.getLabel (7).getBounds(), R (204, 526, 90, 16));
+        EXPECT_EQ (board.getSlider (7)->getBounds(), R (204, 542, 90, 110));
+        // The lone knob of the third group sits half a row down.
+        EXPECT_EQ (board.getLabel (18).getBounds(), R (872, 463, 83, 16));
+        EXPECT_EQ (board.getSlider (18)->getBounds(), R (872, 479, 83, 110));
+    }
+}
+
 TEST (BoardControlsTest, TextsPropertiesAndColours)
 {
     const auto spec = test::makeDisplaySpec (DisplayKind::vu);
@@ -276,6 +317,13 @@ TEST (BoardSprinkleTest, ButtonTextsThroughAScan)
     auto& b = board.getSprinkleButton();
     const auto progress = [&]
     { return (double) b.getProperties()["progress"]; };
+
+    // Before the host prepared anything a click does nothing.
+    b.triggerClick();
+    test::pumpMessages (20);
+    EXPECT_EQ (p.sprinkleState.load(), (int) SprinkleState::idle);
+    board.timerCallback();
+    EXPECT_EQ (b.getButtonText(), "SPRINKLE");
 
     // Listening before the host prepared anything: no capacity, no progress.
     p.sprinkleState.store ((int) SprinkleState::listening);

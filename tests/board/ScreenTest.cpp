@@ -148,6 +148,45 @@ TEST (CurveDisplayTest, MarkerStyleTradesSplitLinesForNumberedMarkers)
     EXPECT_GT (marker.getGreen(), 120);
 }
 
+TEST (CurveDisplayTest, BandRegionsHangFromTheZeroLineBetweenSplits)
+{
+    const auto spec = test::makeDisplaySpec (DisplayKind::curve); // four bands
+    TestProcessor p (spec);
+    p.splits = {300.0, 3000.0, 10000.0};
+    auto screen = makeScreen<CurveDisplay> (p);
+    const auto setMeters = [&] (float db)
+    {
+        for (auto& m : p.moduleMeters)
+            m.store (db);
+    };
+    setMeters (0.0f);
+    const auto none = test::render (*screen);
+
+    // plotH = 174: the bars start at y 103 and reach 87 * m / 27 below it.
+    // Band 0 spans 20 Hz to the first split, band 3 the last split to 20 kHz
+    // (x 730.7 .. 809).
+    struct Case
+    {
+        float db;
+        int y;
+        bool tinted;
+    };
+    for (const auto c : {Case{24.0f, 170, true}, Case{40.0f, 170, true}, Case{12.0f, 130, true}, Case{12.0f, 170, false}, Case{-6.0f, 110, false}, Case{24.0f, 95, false}})
+    {
+        setMeters (c.db);
+        const auto image = test::render (*screen);
+        for (const int x : {100, 450, 660, 805})
+            EXPECT_EQ (image.getPixelAt (x, c.y) != none.getPixelAt (x, c.y), c.tinted) << c.db << " dB at " << x << "," << c.y;
+    }
+
+    // A reduction beyond 24 dB draws as 24.
+    setMeters (24.0f);
+    const auto at24 = test::render (*screen);
+    setMeters (40.0f);
+    for (const auto& pt : differences (at24, test::render (*screen)))
+        ASSERT_LT (pt.y, 30) << "only the chip texts may differ, not " << pt.x << "," << pt.y;
+}
+
 TEST (CurveDisplayTest, BandIndicesBeyondWhatExistsAreSafe)
 {
     auto spec = test::makeDisplaySpec (DisplayKind::curve);

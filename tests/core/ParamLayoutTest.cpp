@@ -80,6 +80,7 @@ TEST (ValueText, TextsReadBack)
         {&choice, "ON ", 0.0f}, // a trailing space is not the choice
         {&choice, "-1", -1.0f},
         {&choice, "maybe", 0.0f},
+        {&choice, "+1", 1.0f}, // the sign is optional both ways
         {&hz, "1.50 kHz", 1500.0f},
         {&hz, "12.5 kHz", 12500.0f},
         {&hz, "2k", 2000.0f},
@@ -87,6 +88,8 @@ TEST (ValueText, TextsReadBack)
         {&hz, "1.5", 1.5f},
         {&db, "-12.0 dB", -12.0f},
         {&db, "3 k", 3.0f}, // only Hz knows kilo
+        {&db, "nan", 0.0f}, // never a NaN parameter value
+        {&hz, "NaN kHz", 0.0f},
     };
 
     for (const auto& c : cases)

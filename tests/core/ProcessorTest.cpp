@@ -337,6 +337,24 @@ TEST (Capture, SkipsQuietBlocksAndStopsAtCapacity)
     EXPECT_FLOAT_EQ (p.captureBuffers[0][256], 0.5f);
 }
 
+TEST (Capture, DoubleRoadUsesTheFloatThresholdWidened)
+{
+    TestProcessor p;
+    p.prepareToPlay (100.0, 512);
+    p.sprinkleState.store ((int) SprinkleState::listening);
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<double> quiet (2, 256);
+    quiet.clear();
+
+    quiet.setSample (0, 3, 9.9999997473787516e-05); // the float constant itself
+    p.processBlock (quiet, midi);
+    EXPECT_EQ (p.captureCount.load(), 0);
+
+    quiet.setSample (0, 3, 1.0e-4); // just above it in double
+    p.processBlock (quiet, midi);
+    EXPECT_EQ (p.captureCount.load(), 256);
+}
+
 //==============================================================================
 float valueOf (TestProcessor& p, int index) { return p.getParamValue (index); }
 
@@ -421,6 +439,7 @@ TEST (State, ProgramClampAndRootType)
     const Case cases[] = {
         {"<ORVANE program=\"9\"><PARAM id=\"gain\" value=\"2\"/></ORVANE>", 6, 2.0f},
         {"<ORVANE><PARAM id=\"gain\" value=\"2.5\"/></ORVANE>", 0, 2.5f},
+        {"<ORVANE program=\"1\"><PARAM id=\"gain\" value=\"nan\"/></ORVANE>", 1, 1.0f}, // no number: default
         {"<Orvane program=\"2\"><PARAM id=\"gain\" value=\"3\"/></Orvane>", 2, 3.0f},
         {"<TAMSEL program=\"4\"><PARAM id=\"gain\" value=\"4\"/></TAMSEL>", 2, 3.0f}, // refused
     };

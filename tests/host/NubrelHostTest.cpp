@@ -196,6 +196,7 @@ TEST_F (NubrelHost, TypedTextsReadBackInTheParametersUnits)
         {3, "-24 dB", "-24.0 dB"},
         {4, "4.0:1", "4.0:1"},
         {26, "60 %", "60 %"},
+        {16, "nan", "0.30"}, // no number reads as 0, clamped; a NaN Q would silence the plug-in
     };
 
     for (const auto& c : cases)

@@ -24,12 +24,10 @@ TEST (NubrelSpec, IdentityAndLayout)
     EXPECT_EQ (s.displayName, "NUBREL");
     EXPECT_EQ (s.slug, "nubrel");
     EXPECT_EQ (s.displayKind, DisplayKind::curve);
-    EXPECT_EQ (s.groupNames.size(), 8);
     EXPECT_EQ (s.moduleNames.joinIntoString ("|"), "LOW|LO-MID|HI-MID|HIGH|FLOAT A|FLOAT B");
     EXPECT_EQ (s.curveBandCount, 4);
     EXPECT_TRUE (s.titleFlower);
     EXPECT_FALSE (s.allowMono || s.markerStyle);
-    EXPECT_EQ (s.palette[2], 0xFF00D4FFu);
 
     juce::StringArray ids;
     for (const auto& p : s.params)
@@ -42,6 +40,18 @@ TEST (NubrelSpec, IdentityAndLayout)
     }
 
     EXPECT_EQ (ids.joinIntoString (" "), "x1 x2 x3 t1 r1 g1 t2 r2 g2 t3 r3 g3 t4 r4 g4 fa_f fa_q fa_t fa_r fb_f fb_q fb_t fb_r att rel knee mix out");
+
+    // Ranges, defaults, skew centres and texts reach the host and are checked there;
+    // the board sections are seen only here.
+    juce::String groups;
+    for (const auto& p : s.params)
+        groups << p.group;
+    EXPECT_EQ (groups, "0001112223334445555666677777");
+    EXPECT_EQ (s.groupNames.joinIntoString ("|"), "Crossover|Low|Lo-Mid|Hi-Mid|High|Float A|Float B|Global");
+    EXPECT_EQ (s.category, "multiband compressor");
+    EXPECT_EQ (s.tagline, "four bands at 3-6-9 + two floating dynamic bands");
+    const std::array<uint32_t, 6> palette{0xFFFF1F8F, 0xFFFF5CB8, 0xFF00D4FF, 0xFFFFE600, 0xFF1B1030, 0xFF2A0F45};
+    EXPECT_EQ (s.palette, palette);
 
     const int sizes[] = {8, 10, 11, 12, 11, 10, 18};
 

@@ -111,6 +111,57 @@ TEST (SprinkleAnalysis, SibilanceFollowsTheSibilantBand)
     EXPECT_NEAR (l.sibilanceDb, -3.0103 + biquadResponseDb (bandPass, 200.0, rate), 0.05);
 }
 
+TEST (SprinkleAnalysis, FrameSibilanceIsTheBlockCoveringItsSecondHalf)
+{
+    // One frame: a 6 kHz tone in one half of it, silence in the other.
+    const auto tone = sine (6000.0, 1.0, 4096);
+    std::vector<float> firstHalf (tone), secondHalf (tone);
+    std::fill (firstHalf.begin() + 2048, firstHalf.end(), 0.0f);
+    std::fill (secondHalf.begin(), secondHalf.begin() + 2048, 0.0f);
+
+    const auto early = analyseCapture (firstHalf, firstHalf, 4096, rate);
+    const auto late = analyseCapture (secondHalf, secondHalf, 4096, rate);
+    ASSERT_TRUE (early.heard && late.heard);
+    EXPECT_NEAR (late.sibilanceDb, -3.0103, 0.1);
+    EXPECT_LT (early.sibilanceDb, -20.0); // only the filter's ringing reaches the second half
+}
+
+TEST (SprinkleAnalysis, BinsMapOntoTheLogBandAxis)
+{
+    const int n = 48000;
+    struct Case
+    {
+        double hz, sampleRate;
+        int band; // -1: outside 20 Hz..20 kHz
+    };
+    const Case cases[] = {
+        {10000.0, rate, 43},
+        {19000.0, rate, 47},
+        {21000.0, rate, -1},
+        {19000.0, 44100.0, 47},
+        {0.0, 44100.0, -1}, // DC: its leakage into the 10.8 Hz bin is skipped
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.hz);
+        auto x = sine (c.hz, 1.0, n, c.sampleRate);
+        if (c.hz == 0.0)
+            std::fill (x.begin(), x.end(), 0.5f);
+        const auto r = analyseCapture (x, x, n, c.sampleRate);
+        ASSERT_TRUE (r.heard);
+        const double total = std::accumulate (r.bandEnergy.begin(), r.bandEnergy.end(), 0.0);
+        if (c.band < 0)
+        {
+            EXPECT_LT (total, 1e-9);
+        }
+        else
+        {
+            EXPECT_NEAR (total, 0.5, 0.01);
+            EXPECT_GT (r.bandEnergy[(size_t) c.band], 0.99 * total);
+        }
+    }
+}
+
 TEST (SprinkleAnalysis, ExactlyOneFrameAt4096Samples)
 {
     const auto tone = sine (1000.0, 0.5, 4096);

@@ -154,6 +154,7 @@ TEST (SprinkleScan, CompletesAtTheFirstTickAfterSixSecondsOfSignal)
         p.toggleSprinkle();
         EXPECT_EQ (stateOf (p), SprinkleState::listening);
         EXPECT_TRUE (p.isTimerRunning());
+        EXPECT_EQ (p.getTimerInterval(), 100);
         EXPECT_EQ (p.captureCount.load(), 0);
 
         Feeder feeder (rate, 1024);
