@@ -1,0 +1,86 @@
+#include "modules/CompModule.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvane
+{
+
+namespace
+{
+double toDb (double level) noexcept { return 20.0 * std::log10 (std::max (1.0e-12, level)); }
+} // namespace
+
+double CompModule::staticCurveDb (double overDb, double slopeFactor) noexcept
+{
+    if (overDb > 3.0)
+        return -slopeFactor * overDb;
+    if (overDb < -3.0)
+        return 0.0;
+    return -slopeFactor * (overDb + 3.0) * (overDb + 3.0) / 12.0;
+}
+
+void CompModule::prepare (double newSampleRate) noexcept
+{
+    sampleRate = newSampleRate;
+    fastEnvelope.value = 0.0;
+    slowEnvelope.value = 0.0;
+    levelEnvelope.value = 0.0;
+    smoothedGainDb = 0.0;
+    for (auto& stage : ceilingStages)
+        stage.reset();
+}
+
+void CompModule::process (double* const* channels, int channelCount, int sampleCount) noexcept
+{
+    const int numChannels = std::clamp (channelCount, 0, 2);
+
+    fastEnvelope.setCoefficients (attackReleaseCoefficients (0.5, 30.0, sampleRate));
+    slowEnvelope.setCoefficients (attackReleaseCoefficients (25.0, 250.0, sampleRate));
+    levelEnvelope.setCoefficients (attackReleaseCoefficients (3.0, releaseMs, sampleRate));
+
+    const double threshold = -0.4 * amount;
+    const double ratio = 2.0 + 0.04 * amount;
+    const double slopeFactor = 1.0 - 1.0 / std::max (1.0, ratio);
+    const double makeUp = std::pow (10.0, (-0.3 * staticCurveDb (-12.0 - threshold, slopeFactor) + outputDb) * 0.05);
+    const double ceiling = std::pow (10.0, ceilingDb * 0.05);
+    const double smoothing = std::exp (-1.0 / (sampleRate * 0.002));
+
+    double largestLift = 0.0, largestGate = 0.0, largestCompression = 0.0;
+
+    for (int n = 0; n < sampleCount; ++n)
+    {
+        double u = 0.0;
+        for (int c = 0; c < numChannels; ++c)
+            u = std::max (u, std::abs (channels[c][n]));
+
+        const double w = toDb (levelEnvelope.step (u));
+        slowEnvelope.step (u);
+
+        // Below the gate threshold the output drops 3 dB per dB of input, down to -40 dB of gain.
+        const double gate = gateDb > w ? std::max (2.0 * (w - gateDb), -40.0) : 0.0;
+
+        fastEnvelope.step (u);
+        const double lift = std::min (9.0, std::max (0.0, toDb (fastEnvelope.value) - toDb (slowEnvelope.value)) * energy / 100.0 * 0.6);
+
+        // The lift raises the level that the compressor sees.
+        const double comp = staticCurveDb (lift + w - threshold, slopeFactor);
+
+        const double target = lift + gate + comp;
+        smoothedGainDb = target + (smoothedGainDb - target) * smoothing;
+
+        largestLift = std::max (largestLift, lift);
+        largestGate = std::max (largestGate, -gate);
+        largestCompression = std::max (largestCompression, -comp);
+
+        const double k = std::pow (10.0, smoothedGainDb * 0.05) * makeUp;
+        for (int c = 0; c < numChannels; ++c)
+            channels[c][n] = ceilingStages[(size_t) c].process (k * channels[c][n] / ceiling) * ceiling;
+    }
+
+    liftDb = largestLift;
+    gateReductionDb = largestGate;
+    compressionDb = largestCompression;
+}
+
+} // namespace orvane
