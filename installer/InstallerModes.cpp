@@ -1,0 +1,93 @@
+#include "InstallerModes.h"
+
+#include "InstallPaths.h"
+#include "InstallPlan.h"
+#include "InstallerView.h"
+
+#include <limits>
+
+namespace orvane::installer
+{
+CommandLineChoice parseCommandLine (const juce::String& commandLine)
+{
+    const auto tokens = juce::StringArray::fromTokens (commandLine, " \n\r\t", "\"");
+    CommandLineChoice choice;
+
+    const auto snapshotAt = tokens.indexOf ("--snapshot");
+    if (snapshotAt >= 0 && snapshotAt + 1 < tokens.size())
+    {
+        choice.mode = CommandLineChoice::Mode::snapshot;
+        choice.snapshotPath = tokens[snapshotAt + 1];
+        choice.knobCount = leadingNumber (tokens[snapshotAt + 2]);
+        return choice;
+    }
+    if (tokens.contains ("--install"))
+        choice.mode = CommandLineChoice::Mode::install;
+    return choice;
+}
+
+int leadingNumber (const juce::String& token)
+{
+    auto p = token.getCharPointer();
+    bool negative = false;
+    if (*p == '-' || *p == '+')
+        negative = p.getAndAdvance() == '-';
+
+    juce::int64 value = 0;
+    while (juce::CharacterFunctions::isDigit (*p))
+    {
+        value = juce::jmin<juce::int64> (value * 10 + (p.getAndAdvance() - '0'), (juce::int64) std::numeric_limits<int>::max() + 1);
+    }
+    if (negative)
+        value = -value;
+    return (int) juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value);
+}
+
+juce::File snapshotFileFor (const juce::String& token)
+{
+    auto path = token;
+    if (path.length() >= 2 && (path[0] == '"' || path[0] == '\'') && path.getLastCharacter() == path[0])
+        path = path.substring (1, path.length() - 1);
+    if (path.isEmpty())
+        return {};
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+int runInstallMode (const juce::File& folder, std::FILE* out)
+{
+    const auto plan = findPlugins (folder);
+    int failures = plan.empty() ? 1 : 0;
+    for (const auto& group : plan)
+    {
+        for (const auto& item : group.items)
+        {
+            const auto err = copyOne (item);
+            if (err.isNotEmpty())
+                ++failures;
+            std::fprintf (out, "%-28s %s\n", item.source.getFileName().toRawUTF8(), err.isEmpty() ? "installed" : err.toRawUTF8());
+            std::fflush (out);
+        }
+    }
+    std::fprintf (out, "%s\n", failures > 0 ? "ORVANE install had problems" : "ORVANE installed");
+    std::fflush (out);
+    return failures > 0 ? 1 : 0;
+}
+
+bool runSnapshotMode (const juce::File& file, int knobCount)
+{
+    InstallerView view;
+    view.setPlacedForSnapshot (knobCount);
+    const auto image = view.createComponentSnapshot (view.getLocalBounds(), true, 2.0f);
+
+    // Only a file is replaced: a folder of that name (or the working folder,
+    // for an empty path) is never deleted.
+    if (file == juce::File() || file.isDirectory())
+        return false;
+    file.deleteFile();
+    juce::FileOutputStream stream (file, 16384);
+    if (!stream.openedOk())
+        return false;
+    juce::PNGImageFormat png;
+    return png.writeImageToStream (image, stream) && (stream.flush(), stream.getStatus().wasOk());
+}
+} // namespace orvane::installer

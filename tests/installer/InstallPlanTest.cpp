@@ -1,0 +1,224 @@
+#include "InstallerFixture.h"
+
+#include <InstallPaths.h>
+#include <InstallPlan.h>
+
+#include <cstdlib>
+
+namespace orvane::installer::test
+{
+namespace
+{
+juce::StringArray sourceNames (const PlanGroup& group)
+{
+    juce::StringArray names;
+    for (const auto& item : group.items)
+        names.add (item.source.getFileName());
+    return names;
+}
+} // namespace
+
+TEST (ProductSlug, FileNamesMapToSlugs)
+{
+    const struct
+    {
+        const char* path;
+        const char* slug;
+    } cases[] = {
+        {"/d/VST3/ORVANE Nubrel.vst3", "nubrel"},
+        {"/d/TAMSEL.exe", "tamsel"},
+        {"/d/TAMSEL", "tamsel"},
+        {"/d/VST3/orvane wendro.vst3", "wendro"},
+        {"/d/VST3/ORVANE Nubrel Beta.vst3", "nubrel-beta"},
+        {"/d/VST3/  ORVANE Krevin .vst3", "krevin"},
+        {"/d/VST3/Orvane  Krevin.vst3", "-krevin"},
+        {"/d/VST3/Krevin.v1.vst3", "krevin.v1"},
+        {"/d/VST3/ORVANE.vst3", "orvane"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (productSlugOf (juce::File (c.path)), juce::String (c.slug)) << c.path;
+}
+
+TEST (ProductTable, FixedOrderAndColours)
+{
+    const auto& table = productTable();
+    const char* slugs[] = {"nubrel", "krevin", "lunvik", "doskel", "jaskow", "hobrin", "marnet", "yarrel", "vorrin", "pirrow", "wendro", "tamsel"};
+    for (int i = 0; i < numProducts; ++i)
+        EXPECT_STREQ (table[(size_t) i].slug, slugs[i]);
+    EXPECT_EQ (table[0].colour, 0xFFFF1F8Fu);
+    EXPECT_EQ (table[11].colour, 0xFF9FE03Au);
+    EXPECT_STREQ (table[10].displayName, "Wendro");
+}
+
+using InstallPlanTest = InstallFixture;
+
+TEST_F (InstallPlanTest, WholeDownloadGivesTwelveGroupsInTableOrder)
+{
+    // created in reverse so listing order cannot give the table order
+    for (int i = numProducts - 1; i >= 0; --i)
+        addBundle ("ORVANE " + juce::String (productTable()[(size_t) i].displayName) + ".vst3");
+    addApplication();
+
+    const auto plan = findPlugins (download);
+    ASSERT_EQ (plan.size(), 12u);
+    for (int i = 0; i < numProducts; ++i)
+    {
+        EXPECT_EQ (plan[(size_t) i].productIndex, i);
+        EXPECT_EQ (plan[(size_t) i].items.size(), i == 11 ? 2u : 1u);
+        EXPECT_EQ (plan[(size_t) i].items[0].destination, vst3Destination());
+    }
+    EXPECT_EQ (sourceNames (plan[11]), juce::StringArray ("ORVANE Tamsel.vst3", applicationFileName()));
+    EXPECT_EQ (plan[11].items[1].destination, appDestination());
+}
+
+TEST_F (InstallPlanTest, ForeignAndMisshapenEntriesAreIgnored)
+{
+    addBundle ("ORVANE Nubrel Beta.vst3"); // no such product
+    addBundle ("Something Else.vst3");     // foreign bundle
+    addBundle ("ORVANE Krevin.vst3.bak");  // not a bundle name
+    download.getChildFile ("VST3/ORVANE Lunvik.vst3").replaceWithText ("a file, not a bundle");
+    download.getChildFile (applicationFileName()).createDirectory(); // a folder, not the application
+    const auto outside = root.getChildFile ("elsewhere/ORVANE Doskel.vst3");
+    outside.createDirectory();
+    download.getChildFile ("VST3").createDirectory();
+    outside.createSymbolicLink (download.getChildFile ("VST3/ORVANE Doskel.vst3"), true);
+
+    EXPECT_TRUE (findPlugins (download).empty());
+}
+
+TEST_F (InstallPlanTest, EmptyOrMissingDownloadGivesEmptyPlan)
+{
+    EXPECT_TRUE (findPlugins (download).empty());
+    download.getChildFile ("VST3").createDirectory();
+    EXPECT_TRUE (findPlugins (download).empty());
+    EXPECT_TRUE (findPlugins (root.getChildFile ("missing")).empty());
+}
+
+TEST_F (InstallPlanTest, NamesDifferingInCaseShareOneGroupInListingOrder)
+{
+    addBundle ("ORVANE Nubrel.vst3");
+    addBundle ("orvane nubrel.vst3");
+    addBundle (".ORVANE Hobrin.vst3"); // hidden: slug ".orvane hobrin" matches nothing
+    addBundle ("ORVANE Hobrin.vst3");
+
+    const auto plan = findPlugins (download);
+    ASSERT_EQ (plan.size(), 2u);
+    EXPECT_EQ (plan[0].productIndex, 0);
+    EXPECT_EQ (plan[1].productIndex, 5);
+
+    juce::StringArray listed;
+    for (const auto& f : download.getChildFile ("VST3").findChildFiles (juce::File::findDirectories, false, "*.vst3", juce::File::FollowSymlinks::no))
+        if (f.getFileName().containsIgnoreCase ("nubrel"))
+            listed.add (f.getFileName());
+    EXPECT_EQ (sourceNames (plan[0]), listed);
+}
+
+TEST (InstallPaths, EnvironmentFirstThenUserFolders)
+{
+    {
+        ScopedEnv common ("CommonProgramFiles", "/opt/common");
+        ScopedEnv programs ("ProgramFiles", "/opt/programs");
+        EXPECT_EQ (vst3InstallFolder(), juce::File ("/opt/common/VST3"));
+        EXPECT_EQ (applicationInstallFolder(), juce::File ("/opt/programs/ORVANE"));
+    }
+#if !JUCE_WINDOWS
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    for (const char* value : {(const char*) nullptr, "", "relative/folder"})
+    {
+        ScopedEnv common ("CommonProgramFiles", value);
+        ScopedEnv programs ("ProgramFiles", value);
+        EXPECT_EQ (vst3InstallFolder(), home.getChildFile (".vst3"));
+        EXPECT_EQ (applicationInstallFolder(), home.getChildFile (".local/share/ORVANE"));
+    }
+    EXPECT_EQ (applicationFileName(), "TAMSEL");
+#endif
+}
+
+using CopyOneTest = InstallFixture;
+
+TEST_F (CopyOneTest, CopiesBundleTreeAndApplication)
+{
+    const auto bundle = addBundle ("ORVANE Nubrel.vst3", "new binary");
+    const auto app = addApplication();
+
+    EXPECT_EQ (copyOne ({bundle, vst3Destination()}), juce::String());
+    EXPECT_EQ (copyOne ({app, appDestination()}), juce::String());
+
+    const auto installed = vst3Destination().getChildFile ("ORVANE Nubrel.vst3");
+    EXPECT_EQ (installed.getChildFile ("Contents/x86_64-linux/plugin.so").loadFileAsString(), "new binary");
+    EXPECT_TRUE (installed.getChildFile ("Contents/Resources/moduleinfo.json").existsAsFile());
+    const auto installedApp = appDestination().getChildFile (app.getFileName());
+    EXPECT_EQ (installedApp.loadFileAsString(), "application");
+#if !JUCE_WINDOWS
+    EXPECT_TRUE (isExecutable (installedApp));
+#endif
+}
+
+TEST_F (CopyOneTest, OlderCopyIsReplacedCompletelyWithoutFollowingLinks)
+{
+    const auto bundle = addBundle ("ORVANE Nubrel.vst3", "new");
+    const auto old = vst3Destination().getChildFile ("ORVANE Nubrel.vst3");
+    old.getChildFile ("Contents/stale.so").create();
+    const auto keep = root.getChildFile ("precious/data.txt");
+    keep.create();
+    keep.getParentDirectory().createSymbolicLink (old.getChildFile ("Contents/link"), true);
+
+    EXPECT_EQ (copyOne ({bundle, vst3Destination()}), juce::String());
+    EXPECT_FALSE (old.getChildFile ("Contents/stale.so").exists());
+    EXPECT_FALSE (old.getChildFile ("Contents/link").isSymbolicLink());
+    EXPECT_TRUE (keep.existsAsFile()) << "deletion followed a link out of the destination";
+    EXPECT_EQ (old.getChildFile ("Contents/x86_64-linux/plugin.so").loadFileAsString(), "new");
+}
+
+TEST_F (CopyOneTest, LinksInsideADownloadedBundleAreNotFollowed)
+{
+    const auto bundle = addBundle ("ORVANE Nubrel.vst3");
+    const auto secret = root.getChildFile ("secret");
+    secret.getChildFile ("key.txt").replaceWithText ("private");
+    secret.createSymbolicLink (bundle.getChildFile ("Contents/sneaky"), true);
+
+    EXPECT_EQ (copyOne ({bundle, vst3Destination()}), juce::String());
+    EXPECT_FALSE (vst3Destination().getChildFile ("ORVANE Nubrel.vst3/Contents/sneaky/key.txt").exists());
+}
+
+TEST_F (CopyOneTest, ErrorTexts)
+{
+    const auto bundle = addBundle ("ORVANE Nubrel.vst3");
+
+    // a destination below a plain file cannot be created, whoever runs it
+    const auto blocker = root.getChildFile ("blocker");
+    blocker.replaceWithText ("x");
+    const auto unreachable = blocker.getChildFile ("VST3");
+    EXPECT_EQ (copyOne ({bundle, unreachable}), "Couldn't create " + unreachable.getFullPathName());
+
+    // the source vanished between the scan and the copy
+    const auto missing = download.getChildFile ("VST3/ORVANE Krevin.vst3");
+    EXPECT_EQ (copyOne ({missing, vst3Destination()}), "Couldn't copy ORVANE Krevin.vst3. Run the installer as administrator.");
+}
+
+TEST_F (CopyOneTest, LockedOldCopyCannotBeReplaced)
+{
+    const auto bundle = addBundle ("ORVANE Nubrel.vst3");
+    const auto old = vst3Destination().getChildFile ("ORVANE Nubrel.vst3");
+    const auto locked = old.getChildFile ("Contents/plugin.so");
+    locked.create();
+
+    // Root may delete anything; an immutable file stands in for one a host holds.
+    const auto path = locked.getFullPathName().quoted();
+    if (std::system (("chattr +i " + path + " 2>/dev/null").toRawUTF8()) != 0)
+    {
+        old.setReadOnly (true, true);
+        if (juce::File (old.getChildFile ("Contents/probe")).create().wasOk())
+        {
+            old.setReadOnly (false, true);
+            GTEST_SKIP() << "cannot lock a file here";
+        }
+    }
+
+    const auto result = copyOne ({bundle, vst3Destination()});
+    std::system (("chattr -i " + path + " 2>/dev/null").toRawUTF8());
+    old.setReadOnly (false, true);
+    EXPECT_EQ (result, "Couldn't replace the old ORVANE Nubrel.vst3. Close your DAW and try again.");
+    EXPECT_TRUE (locked.exists());
+}
+} // namespace orvane::installer::test

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <InstallPlan.h>
+
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+
+#include <cstdlib>
+#include <initializer_list>
+
+#include <sys/stat.h>
+
+namespace orvane::installer::test
+{
+inline bool isExecutable (const juce::File& f)
+{
+    struct stat info;
+    return ::stat (f.getFullPathName().toRawUTF8(), &info) == 0 && (info.st_mode & S_IXUSR) != 0;
+}
+
+/** Sets an environment variable for a scope (unset when value is null). */
+class ScopedEnv
+{
+public:
+    ScopedEnv (const char* nameIn, const char* value)
+        : name (nameIn)
+    {
+        if (const char* old = std::getenv (name))
+            previous = juce::String (old), hadPrevious = true;
+        if (value != nullptr)
+            ::setenv (name, value, 1);
+        else
+            ::unsetenv (name);
+    }
+    ~ScopedEnv()
+    {
+        if (hadPrevious)
+            ::setenv (name, previous.toRawUTF8(), 1);
+        else
+            ::unsetenv (name);
+    }
+
+private:
+    const char* name;
+    juce::String previous;
+    bool hadPrevious = false;
+};
+
+/** A temporary download folder and two destination folders reached through
+    CommonProgramFiles and ProgramFiles. */
+class InstallFixture : public ::testing::Test
+{
+protected:
+    juce::TemporaryFile temp;
+    juce::File root = temp.getFile();
+    juce::File download = root.getChildFile ("download");
+    juce::File common = root.getChildFile ("common");
+    juce::File programs = root.getChildFile ("programs");
+    ScopedEnv commonEnv{"CommonProgramFiles", common.getFullPathName().toRawUTF8()};
+    ScopedEnv programsEnv{"ProgramFiles", programs.getFullPathName().toRawUTF8()};
+
+    void SetUp() override { ASSERT_TRUE (download.createDirectory().wasOk()); }
+    void TearDown() override { root.deleteRecursively(); }
+
+    /** A bundle folder in download/VST3 with a binary and a nested file. */
+    juce::File addBundle (const juce::String& name, const juce::String& content = "binary")
+    {
+        const auto bundle = download.getChildFile ("VST3").getChildFile (name);
+        bundle.getChildFile ("Contents/x86_64-linux/plugin.so").create();
+        bundle.getChildFile ("Contents/x86_64-linux/plugin.so").replaceWithText (content);
+        bundle.getChildFile ("Contents/Resources/moduleinfo.json").create();
+        return bundle;
+    }
+
+    juce::File addApplication()
+    {
+        const auto app = download.getChildFile ("TAMSEL");
+        app.replaceWithText ("application");
+        app.setExecutePermission (true);
+        return app;
+    }
+
+    juce::File vst3Destination() const { return common.getChildFile ("VST3"); }
+    juce::File appDestination() const { return programs.getChildFile ("ORVANE"); }
+
+    /** All twelve products' bundles. */
+    void addAllBundles()
+    {
+        for (const auto& product : productTable())
+        {
+            auto name = juce::String (product.displayName);
+            addBundle ("ORVANE " + name + ".vst3");
+        }
+    }
+};
+} // namespace orvane::installer::test

@@ -1,0 +1,182 @@
+#include "InstallerFixture.h"
+
+#include <InstallerModes.h>
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace orvane::installer::test
+{
+TEST (CommandLine, ModesAndTheirArguments)
+{
+    using Mode = CommandLineChoice::Mode;
+    const struct
+    {
+        const char* line;
+        Mode mode;
+        const char* path;
+        int count;
+    } cases[] = {
+        {"", Mode::window, "", 0},
+        {"--install", Mode::install, "", 0},
+        {"--INSTALL", Mode::window, "", 0},
+        {"--Snapshot a.png 3", Mode::window, "", 0},
+        {"--snapshot a.png", Mode::snapshot, "a.png", 0},
+        {"--snapshot a.png 5", Mode::snapshot, "a.png", 5},
+        {"--snapshot a.png -3", Mode::snapshot, "a.png", -3},
+        {"--snapshot a.png 7knobs", Mode::snapshot, "a.png", 7},
+        {"--snapshot a.png many", Mode::snapshot, "a.png", 0},
+        {"--snapshot a.png 99999999999", Mode::snapshot, "a.png", 2147483647},
+        {"--install --snapshot", Mode::install, "", 0},
+        {"--snapshot", Mode::window, "", 0},
+        {"--install --snapshot b.png 2", Mode::snapshot, "b.png", 2},
+        {"--snapshot b.png 2 --install", Mode::snapshot, "b.png", 2},
+        {"\t--snapshot\n\"my shot.png\"\r4", Mode::snapshot, "\"my shot.png\"", 4},
+        {"x --install y", Mode::install, "", 0},
+        {"--install=yes", Mode::window, "", 0},
+    };
+    for (const auto& c : cases)
+    {
+        const auto choice = parseCommandLine (c.line);
+        EXPECT_EQ (choice.mode, c.mode) << c.line;
+        EXPECT_EQ (choice.snapshotPath, juce::String (c.path)) << c.line;
+        EXPECT_EQ (choice.knobCount, c.count) << c.line;
+    }
+}
+
+TEST (CommandLine, SnapshotPathLosesOnePairOfQuotes)
+{
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    EXPECT_EQ (snapshotFileFor ("\"my shot.png\""), cwd.getChildFile ("my shot.png"));
+    EXPECT_EQ (snapshotFileFor ("'single.png'"), cwd.getChildFile ("single.png"));
+    EXPECT_EQ (snapshotFileFor ("plain.png"), cwd.getChildFile ("plain.png"));
+    EXPECT_EQ (snapshotFileFor ("/abs/shot.png"), juce::File ("/abs/shot.png"));
+    EXPECT_EQ (snapshotFileFor ("\"\""), juce::File());
+}
+
+/** Runs a copy of the built installer from inside the fixture's download
+    folder, as a user would start it from the unzipped download. */
+class InstallerProgramTest : public InstallFixture
+{
+protected:
+    juce::File program = download.getChildFile ("ORVANE Installer");
+    juce::String output;
+    int exitCode = -1;
+
+    void SetUp() override
+    {
+        InstallFixture::SetUp();
+        ASSERT_TRUE (juce::File (ORVANE_INSTALLER_EXE).copyFileTo (program));
+        program.setExecutePermission (true);
+    }
+
+    void run (juce::StringArray arguments)
+    {
+        arguments.insert (0, program.getFullPathName());
+        juce::ChildProcess process;
+        ASSERT_TRUE (process.start (arguments, juce::ChildProcess::wantStdOut));
+        output = process.readAllProcessOutput();
+        ASSERT_TRUE (process.waitForProcessToFinish (60000));
+        exitCode = (int) process.getExitCode();
+    }
+
+    static juce::String line (const juce::String& name, const juce::String& text)
+    {
+        return name.paddedRight (' ', 28) + " " + text + "\n";
+    }
+};
+
+TEST_F (InstallerProgramTest, InstallWithNothingBesideItHasProblems)
+{
+    run ({"--install"});
+    EXPECT_EQ (output, "ORVANE install had problems\n");
+    EXPECT_EQ (exitCode, 1);
+}
+
+TEST_F (InstallerProgramTest, InstallCopiesEveryItem)
+{
+    addBundle ("ORVANE Wendro.vst3");
+    addBundle ("ORVANE Nubrel.vst3");
+    addBundle ("ORVANE Tamsel.vst3");
+    addApplication();
+
+    run ({"--install"});
+    EXPECT_EQ (output, line ("ORVANE Nubrel.vst3", "installed") + line ("ORVANE Wendro.vst3", "installed") + line ("ORVANE Tamsel.vst3", "installed") + line ("TAMSEL", "installed") + "ORVANE installed\n");
+    EXPECT_EQ (exitCode, 0);
+    EXPECT_TRUE (vst3Destination().getChildFile ("ORVANE Wendro.vst3/Contents/x86_64-linux/plugin.so").existsAsFile());
+    EXPECT_TRUE (isExecutable (appDestination().getChildFile ("TAMSEL")));
+}
+
+TEST_F (InstallerProgramTest, FailedItemsDoNotStopTheOthers)
+{
+    addBundle ("ORVANE Nubrel.vst3");
+    addBundle ("ORVANE Tamsel.vst3");
+    addApplication();
+    common.createDirectory();
+    vst3Destination().replaceWithText ("a file where the VST3 folder should be");
+
+    run ({"--install"});
+    const auto err = "Couldn't create " + vst3Destination().getFullPathName();
+    EXPECT_EQ (output, line ("ORVANE Nubrel.vst3", err) + line ("ORVANE Tamsel.vst3", err) + line ("TAMSEL", "installed") + "ORVANE install had problems\n");
+    EXPECT_EQ (exitCode, 1);
+}
+
+TEST_F (InstallerProgramTest, SnapshotWritesTheViewAtTwiceItsSize)
+{
+    addBundle ("ORVANE Nubrel.vst3");
+    addBundle ("ORVANE Krevin.vst3");
+    const auto folder = juce::File (ORVANE_TEST_OUTPUT_DIR).getChildFile ("installer");
+    folder.createDirectory();
+    const auto shot = folder.getChildFile ("snapshot one landed.png");
+    shot.replaceWithText ("an older file");
+
+    run ({"--snapshot", "\"" + shot.getFullPathName() + "\"", "1", "--install"});
+    EXPECT_EQ (exitCode, 0);
+    EXPECT_EQ (output, juce::String());
+    EXPECT_FALSE (vst3Destination().exists()) << "the snapshot must not install";
+
+    const auto image = juce::ImageFileFormat::loadFrom (shot);
+    ASSERT_TRUE (image.isValid());
+    EXPECT_EQ (image.getWidth(), 1560);
+    EXPECT_EQ (image.getHeight(), 1120);
+    // top-left is the background gradient's first colour
+    EXPECT_EQ (image.getPixelAt (0, 0).getARGB(), 0xFFFFE1F0u);
+}
+
+TEST_F (InstallerProgramTest, SnapshotPathRelativeToTheWorkingFolder)
+{
+    const auto previous = juce::File::getCurrentWorkingDirectory();
+    root.setAsCurrentWorkingDirectory();
+    run ({"--snapshot", "shot.png"});
+    previous.setAsCurrentWorkingDirectory();
+    EXPECT_EQ (exitCode, 0);
+    EXPECT_TRUE (juce::ImageFileFormat::loadFrom (root.getChildFile ("shot.png")).isValid());
+
+    // a folder of that name is left alone
+    root.getChildFile ("folder.png").createDirectory();
+    run ({"--snapshot", root.getChildFile ("folder.png").getFullPathName()});
+    EXPECT_EQ (exitCode, 0);
+    EXPECT_TRUE (root.getChildFile ("folder.png").isDirectory());
+}
+
+TEST_F (InstallerProgramTest, SnapshotAsLastTokenFallsBackToInstall)
+{
+    addBundle ("ORVANE Jaskow.vst3");
+    run ({"--install", "--snapshot"});
+    EXPECT_EQ (output, line ("ORVANE Jaskow.vst3", "installed") + "ORVANE installed\n");
+    EXPECT_EQ (exitCode, 0);
+}
+
+TEST_F (InstallerProgramTest, SecondLaunchEndsAtOnce)
+{
+    addBundle ("ORVANE Nubrel.vst3");
+    // the lock a running installer holds
+    juce::InterProcessLock running ("juceAppLock_ORVANE Installer");
+    ASSERT_TRUE (running.enter (0));
+
+    run ({"--install"});
+    EXPECT_EQ (exitCode, 0);
+    EXPECT_EQ (output, juce::String());
+    EXPECT_FALSE (vst3Destination().exists());
+    running.exit();
+}
+} // namespace orvane::installer::test
