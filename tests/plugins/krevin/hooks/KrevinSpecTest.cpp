@@ -1,0 +1,154 @@
+#include "Krevin.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace orvane;
+
+namespace
+{
+struct Row
+{
+    const char* id;
+    const char* name;
+    const char* unit;
+    float minValue, maxValue, defaultValue, centre;
+    int group, decimals;
+};
+
+const Row rows[] = {
+    {"x1", "X Low", "Hz", 40, 2000, 396, 400, 0, 0},
+    {"x2", "X Mid", "Hz", 80, 5000, 639, 800, 0, 0},
+    {"x3", "X High", "Hz", 150, 16000, 963, 1500, 0, 0},
+    {"t1", "Thresh", "dB", -60, 0, -24, 0, 1, 1},
+    {"rg1", "Range", "dB", -24, 24, -6, 0, 1, 1},
+    {"a1", "Attack", "ms", 0.1f, 200, 25, 15, 1, 1},
+    {"r1", "Release", "ms", 10, 2000, 250, 200, 1, 0},
+    {"g1", "Gain", "dB", -12, 12, 0, 0, 1, 1},
+    {"t2", "Thresh", "dB", -60, 0, -24, 0, 2, 1},
+    {"rg2", "Range", "dB", -24, 24, -6, 0, 2, 1},
+    {"a2", "Attack", "ms", 0.1f, 200, 15, 15, 2, 1},
+    {"r2", "Release", "ms", 10, 2000, 160, 200, 2, 0},
+    {"g2", "Gain", "dB", -12, 12, 0, 0, 2, 1},
+    {"t3", "Thresh", "dB", -60, 0, -24, 0, 3, 1},
+    {"rg3", "Range", "dB", -24, 24, -6, 0, 3, 1},
+    {"a3", "Attack", "ms", 0.1f, 200, 8, 15, 3, 1},
+    {"r3", "Release", "ms", 10, 2000, 110, 200, 3, 0},
+    {"g3", "Gain", "dB", -12, 12, 0, 0, 3, 1},
+    {"t4", "Thresh", "dB", -60, 0, -24, 0, 4, 1},
+    {"rg4", "Range", "dB", -24, 24, -6, 0, 4, 1},
+    {"a4", "Attack", "ms", 0.1f, 200, 4, 15, 4, 1},
+    {"r4", "Release", "ms", 10, 2000, 70, 200, 4, 0},
+    {"g4", "Gain", "dB", -12, 12, 0, 0, 4, 1},
+    {"knee", "Knee", "dB", 0, 24, 8, 0, 5, 1},
+    {"out", "Output", "dB", -18, 18, 0, 0, 5, 1},
+};
+
+float valueIn (const ParamValueList& preset, const PluginSpec& spec, const char* id)
+{
+    for (const auto& pv : preset)
+        if (pv.id == id)
+            return pv.value;
+    return spec.params[(size_t) paramIndex (spec, id)].defaultValue;
+}
+} // namespace
+
+TEST (KrevinSpec, IdentityAndLayout)
+{
+    const auto& s = krevin::getSpec();
+    EXPECT_EQ (&s, &krevin::getSpec());
+    EXPECT_EQ (s.displayName, "KREVIN");
+    EXPECT_EQ (s.slug, "krevin");
+    EXPECT_EQ (s.category, "four-band dynamics");
+    EXPECT_EQ (s.tagline, "range down to compress, range up to expand");
+    const std::array<uint32_t, 6> palette{0xFF57C22A, 0xFFA6E84A, 0xFFFF2D95, 0xFF1B6B2A, 0xFF10240A, 0xFF0F2D1A};
+    EXPECT_EQ (s.palette, palette);
+    EXPECT_EQ (s.displayKind, DisplayKind::curve);
+    EXPECT_EQ (s.groupNames.joinIntoString ("|"), "Crossover|Low|Lo-Mid|Hi-Mid|High|Global");
+    EXPECT_EQ (s.moduleNames.joinIntoString ("|"), "LOW|LO-MID|HI-MID|HIGH");
+    EXPECT_EQ (s.curveBandCount, 4);
+    EXPECT_FALSE (s.markerStyle);
+    EXPECT_FALSE (s.allowMono);
+    EXPECT_FALSE (s.titleFlower);
+}
+
+TEST (KrevinSpec, TwentyFiveParametersInTheirFixedOrder)
+{
+    const auto& s = krevin::getSpec();
+    ASSERT_EQ (s.params.size(), std::size (rows));
+
+    for (size_t i = 0; i < std::size (rows); ++i)
+    {
+        const auto& r = rows[i];
+        const auto& p = s.params[i];
+        SCOPED_TRACE (r.id);
+        EXPECT_EQ (p.id, r.id);
+        EXPECT_EQ (p.name, r.name);
+        EXPECT_EQ (p.unit, r.unit);
+        EXPECT_EQ (p.minValue, r.minValue);
+        EXPECT_EQ (p.maxValue, r.maxValue);
+        EXPECT_EQ (p.defaultValue, r.defaultValue);
+        EXPECT_EQ (p.centre, r.centre);
+        EXPECT_EQ (p.group, r.group);
+        EXPECT_EQ (p.decimals, r.decimals);
+        EXPECT_FALSE (p.isDiscrete());
+    }
+}
+
+TEST (KrevinSpec, PresetsNameKnownParametersInsideTheirRanges)
+{
+    const auto& s = krevin::getSpec();
+    const size_t sizes[] = {5, 8, 8, 8, 7, 8, 17};
+
+    for (size_t k = 0; k < 7; ++k)
+    {
+        SCOPED_TRACE (k + 1);
+        const auto& preset = s.presets[k];
+        EXPECT_EQ (preset.size(), sizes[k]);
+        std::set<juce::String> seen;
+        bool expands = false;
+
+        for (const auto& pv : preset)
+        {
+            const auto index = paramIndex (s, pv.id);
+            ASSERT_GE (index, 0) << pv.id;
+            const auto& p = s.params[(size_t) index];
+            EXPECT_TRUE (seen.insert (pv.id).second) << pv.id;
+            EXPECT_GE (pv.value, p.minValue) << pv.id;
+            EXPECT_LE (pv.value, p.maxValue) << pv.id;
+            expands = expands || (pv.id.startsWith ("rg") && pv.value > 0.0f);
+        }
+
+        EXPECT_EQ (expands, k >= 3);
+    }
+}
+
+TEST (KrevinSpec, PresetWorkedValues)
+{
+    const auto& s = krevin::getSpec();
+
+    // Preset 4 lifts band 4 by up to 6 dB above -36 dBFS while band 3 keeps compressing.
+    const auto& birdsong = s.presets[3];
+    EXPECT_EQ (valueIn (birdsong, s, "rg4"), 6.0f);
+    EXPECT_EQ (valueIn (birdsong, s, "t4"), -36.0f);
+    EXPECT_EQ (valueIn (birdsong, s, "rg3"), -4.0f);
+
+    // Preset 3: fast upper attacks, default upper releases.
+    const auto& canyon = s.presets[2];
+    EXPECT_EQ (valueIn (canyon, s, "a3"), 1.0f);
+    EXPECT_EQ (valueIn (canyon, s, "a4"), 0.5f);
+    EXPECT_EQ (valueIn (canyon, s, "r3"), 110.0f);
+    EXPECT_EQ (valueIn (canyon, s, "r4"), 70.0f);
+
+    // The first value of every list, in stored order.
+    const char* firstIds[] = {"rg1", "x1", "x1", "x1", "rg1", "x1", "x1"};
+    const float firstValues[] = {-4, 90, 200, 300, -3, 150, 396};
+    for (size_t k = 0; k < 7; ++k)
+    {
+        EXPECT_EQ (s.presets[k].front().id, firstIds[k]) << k;
+        EXPECT_EQ (s.presets[k].front().value, firstValues[k]) << k;
+    }
+    EXPECT_EQ (s.presets[6].back().id, "knee");
+    EXPECT_EQ (s.presets[6].back().value, 9.0f);
+}
