@@ -235,8 +235,8 @@ void OrvaneProcessor::processRoad (juce::AudioBuffer<Sample>& buffer) noexcept
 
             for (int i = 0; i < n && count < capacity; ++i, ++count)
             {
-                captureBuffers[0][(size_t) count] = (float) left[i];
-                captureBuffers[1][(size_t) count] = (float) right[i];
+                captureBuffers[0][(size_t) count] = (float) finiteOrZero ((double) left[i]);
+                captureBuffers[1][(size_t) count] = (float) finiteOrZero ((double) right[i]);
             }
 
             // A cancel and restart during this block has reset the count; keep that reset.
@@ -256,8 +256,10 @@ void OrvaneProcessor::processRoad (juce::AudioBuffer<Sample>& buffer) noexcept
         {
             const auto* src = buffer.getReadPointer (ch, start);
 
+            // A non-finite input sample would stay in every filter state
+            // downstream and silence the effect until the next prepare.
             for (int i = 0; i < len; ++i)
-                work[ch][i] = wasClear ? 0.0 : (double) src[i];
+                work[ch][i] = wasClear ? 0.0 : finiteOrZero ((double) src[i]);
         }
 
         processDsp (work, numProcessed, len);

@@ -71,6 +71,10 @@ public:
 
         for (int ch = 0; ch < numChannels; ++ch)
             for (int i = 0; i < numSamples; ++i)
+                sawNonFinite = sawNonFinite || !std::isfinite (channels[ch][i]);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int i = 0; i < numSamples; ++i)
                 channels[ch][i] = poison != 0.0 && i == 3 ? poison : channels[ch][i] * gain;
     }
 
@@ -79,6 +83,7 @@ public:
     double preparedRate = 0.0;
     int preparedBlock = 0;
     double poison = 0.0;
+    bool sawNonFinite = false;
     unsigned int csrInside = 0;
 };
 
@@ -189,6 +194,30 @@ TEST (AudioRoad, NonFiniteDspOutputBecomesZeroInBothPrecisions)
         else
             EXPECT_EQ (d.getSample (0, 3), 0.0);
     }
+}
+
+TEST (AudioRoad, NonFiniteInputReachesTheDspAndCaptureAsZero)
+{
+    TestProcessor p;
+    p.prepareToPlay (48000.0, 64);
+    p.toggleSprinkle();
+    juce::MidiBuffer midi;
+
+    auto f = ramp<float> (2, 64, 0.01f);
+    f.setSample (0, 5, std::numeric_limits<float>::quiet_NaN());
+    f.setSample (1, 6, std::numeric_limits<float>::infinity());
+    p.processBlock (f, midi);
+    EXPECT_EQ (f.getSample (0, 5), 0.0f);
+    EXPECT_EQ (f.getSample (1, 6), 0.0f);
+    EXPECT_FLOAT_EQ (f.getSample (0, 7), 0.08f);
+    EXPECT_EQ (p.captureBuffers[0][5], 0.0f);
+    EXPECT_EQ (p.captureBuffers[1][6], 0.0f);
+
+    auto d = ramp<double> (2, 64, 0.01);
+    d.setSample (1, 2, -std::numeric_limits<double>::infinity());
+    p.processBlock (d, midi);
+    EXPECT_EQ (d.getSample (1, 2), 0.0);
+    EXPECT_FALSE (p.sawNonFinite);
 }
 
 TEST (AudioRoad, FlushToZeroIsSetInsideAndRestoredAfter)
