@@ -1,0 +1,25 @@
+#include "Vorrin.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvane
+{
+
+namespace
+{
+double clampTo (double v, double lo, double hi) { return std::min (hi, std::max (lo, v)); }
+} // namespace
+
+ParamValueList Vorrin::suggestFromSprinkle (const SprinkleReport& report)
+{
+    // std::round rounds halves away from zero: -23.5 gives -24.
+    return {
+        {"target", (float) clampTo (std::round (report.medianDb), -40.0, 0.0)},
+        {"range", (float) clampTo ((report.loudDb - report.quietDb) * 0.5, 3.0, 12.0)},
+        {"speed", 50.0f},
+        {"sens", (float) clampTo (report.noiseDb + 8.0, -80.0, -20.0)},
+    };
+}
+
+} // namespace orvane

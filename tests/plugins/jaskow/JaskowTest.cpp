@@ -1,0 +1,319 @@
+#include "Jaskow.h"
+#include "SprinkleAnalysis.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <random>
+
+using namespace orvane;
+
+namespace
+{
+std::map<juce::String, float> asMap (const ParamValueList& list)
+{
+    std::map<juce::String, float> m;
+    for (const auto& pv : list)
+        m[pv.id] = pv.value;
+    return m;
+}
+
+void setParam (OrvaneProcessor& p, const char* id, float value)
+{
+    auto* param = p.parameters.getParameter (id);
+    param->setValueNotifyingHost (param->convertTo0to1 (value));
+}
+
+void prepare (OrvaneProcessor& p, double rate = 48000.0, int block = 512)
+{
+    p.setRateAndBufferSizeDetails (rate, block);
+    p.prepareToPlay (rate, block);
+}
+
+/** Independent noise on each channel, fixed seed. */
+juce::AudioBuffer<float> noise (int channels, int samples, float gain, unsigned seed = 7)
+{
+    juce::AudioBuffer<float> b (channels, samples);
+    std::mt19937 rng (seed);
+    std::normal_distribution<float> n (0.0f, gain);
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < samples; ++i)
+            b.setSample (ch, i, n (rng));
+    return b;
+}
+
+void process (OrvaneProcessor& p, juce::AudioBuffer<float>& audio, int block = 512)
+{
+    juce::MidiBuffer midi;
+    for (int start = 0; start < audio.getNumSamples(); start += block)
+    {
+        const int len = std::min (block, audio.getNumSamples() - start);
+        juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), audio.getNumChannels(), start, len);
+        p.processBlock (view, midi);
+    }
+}
+
+juce::AudioProcessor::BusesLayout layout (juce::AudioChannelSet in, juce::AudioChannelSet out)
+{
+    juce::AudioProcessor::BusesLayout l;
+    l.inputBuses.add (in);
+    l.outputBuses.add (out);
+    return l;
+}
+} // namespace
+
+//==============================================================================
+TEST (JaskowSpec, IdentityAndParameterTable)
+{
+    const auto& s = jaskow::getSpec();
+    EXPECT_EQ (s.displayName, "JASKOW");
+    EXPECT_EQ (s.slug, "jaskow");
+    EXPECT_EQ (s.category, "stereo widener");
+    EXPECT_EQ (s.tagline, "wide on top, mono in the basement");
+    EXPECT_EQ (s.displayKind, DisplayKind::scope);
+    EXPECT_EQ (s.groupNames.joinIntoString ("|"), "Stereo|Mono Safety|Output");
+    EXPECT_TRUE (s.moduleNames.isEmpty());
+    EXPECT_EQ (s.curveBandCount, 0);
+    EXPECT_TRUE (s.allowMono);
+    EXPECT_FALSE (s.markerStyle);
+    EXPECT_FALSE (s.titleFlower);
+    EXPECT_EQ (s.palette[0], 0xFF1F5BFFu);
+    EXPECT_EQ (s.palette[5], 0xFF071A4Au);
+
+    struct Row
+    {
+        const char *id, *name, *unit;
+        float lo, hi, def, centre;
+        int group, decimals;
+    };
+    const Row rows[] = {
+        {"width", "Width", "%", 0, 200, 140, 0, 0, 0},
+        {"spread", "Spread", "%", 0, 100, 30, 0, 0, 0},
+        {"mono", "Mono Below", "Hz", 20, 500, 120, 120, 1, 0},
+        {"haas", "Haas", "ms", 0, 20, 0, 0, 1, 1},
+        {"center", "Center", "dB", -12, 6, 0, 0, 2, 1},
+        {"out", "Output", "dB", -18, 18, 0, 0, 2, 1},
+    };
+    ASSERT_EQ (s.params.size(), std::size (rows));
+
+    for (size_t i = 0; i < std::size (rows); ++i)
+    {
+        const auto& p = s.params[i];
+        const auto& r = rows[i];
+        SCOPED_TRACE (r.id);
+        EXPECT_EQ (p.id, r.id);
+        EXPECT_EQ (p.name, r.name);
+        EXPECT_EQ (p.unit, r.unit);
+        EXPECT_EQ (p.minValue, r.lo);
+        EXPECT_EQ (p.maxValue, r.hi);
+        EXPECT_EQ (p.defaultValue, r.def);
+        EXPECT_EQ (p.centre, r.centre);
+        EXPECT_EQ (p.group, r.group);
+        EXPECT_EQ (p.decimals, r.decimals);
+        EXPECT_TRUE (p.choices.isEmpty());
+    }
+}
+
+TEST (JaskowSpec, PresetsNameKnownParametersInRange)
+{
+    const auto& s = jaskow::getSpec();
+    const size_t counts[] = {3, 4, 4, 3, 4, 4, 5};
+
+    for (size_t k = 0; k < 7; ++k)
+    {
+        SCOPED_TRACE (k);
+        EXPECT_EQ (s.presets[k].size(), counts[k]);
+        for (const auto& pv : s.presets[k])
+        {
+            const auto index = paramIndex (s, pv.id);
+            ASSERT_GE (index, 0) << pv.id;
+            EXPECT_NE (pv.id, "out");
+            EXPECT_GE (pv.value, s.params[(size_t) index].minValue);
+            EXPECT_LE (pv.value, s.params[(size_t) index].maxValue);
+        }
+    }
+
+    const auto p7 = asMap (s.presets[6]);
+    EXPECT_EQ (p7.at ("spread"), 63.9f);
+    EXPECT_EQ (p7.at ("haas"), 3.69f);
+    EXPECT_EQ (p7.at ("mono"), 396.0f);
+}
+
+TEST (JaskowSpec, CanyonWindSetsHaasAndDefaultsTheRest)
+{
+    Jaskow j;
+    setParam (j, "center", -6.0f);
+    setParam (j, "out", 4.0f);
+    j.setCurrentProgram (2);
+
+    EXPECT_FLOAT_EQ (j.getParamValue (3), 6.0f);
+    EXPECT_FLOAT_EQ (j.getParamValue (0), 180.0f);
+    EXPECT_FLOAT_EQ (j.getParamValue (4), 0.0f);
+    EXPECT_FLOAT_EQ (j.getParamValue (5), 0.0f);
+}
+
+//==============================================================================
+namespace
+{
+/** A flat spectrum whose 20-150 Hz level sits lowsDb against 150-2000 Hz. */
+SprinkleReport reportWithLows (double lowsDb, double correlation, double sideDb)
+{
+    SprinkleReport r;
+    r.heard = true;
+    r.correlation = correlation;
+    r.sideDb = sideDb;
+    r.bandEnergy.fill (1.0e-6);
+    const auto difference = [&r]
+    { return bandLevelBetween (r.bandEnergy, 20.0, 150.0) - bandLevelBetween (r.bandEnergy, 150.0, 2000.0); };
+
+    // Bands below 150 Hz (their top edge at or below it) scaled until the difference is met.
+    for (int pass = 0; pass < 4; ++pass)
+    {
+        const auto scale = std::pow (10.0, (lowsDb - difference()) / 10.0);
+        for (int i = 0; i < SprinkleReport::numBands; ++i)
+            if (20.0 * std::pow (1000.0, (i + 1.0) / 48.0) <= 150.01)
+                r.bandEnergy[(size_t) i] *= scale;
+    }
+    return r;
+}
+} // namespace
+
+TEST (JaskowSprinkle, CorrelationAndSideTable)
+{
+    struct Case
+    {
+        double r, side;
+        float width, spread, center;
+    };
+    const Case cases[] = {
+        {0.99, -40.0, 150, 60, 0},  // near mono: widened most
+        {0.99, -20.0, 145, 25, -1}, // correlated but with a real side
+        {0.97, -40.0, 145, 25, -1}, // 0.97 is not above 0.97
+        {0.9, -40.0, 145, 25, -1},
+        {0.8, -40.0, 125, 5, -1}, // strictly greater tests
+        {0.5, -10.0, 125, 5, -1},
+        {0.4, -10.0, 105, 5, -1},
+        {-0.3, 0.0, 105, 5, -1},
+    };
+
+    Jaskow j;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.r) + " " + juce::String (c.side));
+        const auto list = j.suggestFromSprinkle (reportWithLows (-20.0, c.r, c.side));
+        ASSERT_EQ (list.size(), 5u);
+        EXPECT_EQ (list[0].id, "width");
+        EXPECT_EQ (list[1].id, "spread");
+        EXPECT_EQ (list[2].id, "mono");
+        EXPECT_EQ (list[3].id, "haas");
+        EXPECT_EQ (list[4].id, "center");
+        EXPECT_EQ (list[0].value, c.width);
+        EXPECT_EQ (list[1].value, c.spread);
+        EXPECT_EQ (list[3].value, 0.0f);
+        EXPECT_EQ (list[4].value, c.center);
+    }
+}
+
+TEST (JaskowSprinkle, StrongLowsRaiseTheMonoFrequency)
+{
+    struct Case
+    {
+        double lowsDb;
+        float mono;
+    };
+    const Case cases[] = {{-20.0, 120}, {-6.3, 120}, {-5.0, 160}, {3.0, 160}};
+
+    Jaskow j;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.lowsDb);
+        const auto report = reportWithLows (c.lowsDb, 0.5, -10.0);
+        ASSERT_NEAR (bandLevelBetween (report.bandEnergy, 20.0, 150.0) - bandLevelBetween (report.bandEnergy, 150.0, 2000.0), c.lowsDb, 0.05);
+        EXPECT_EQ (asMap (j.suggestFromSprinkle (report)).at ("mono"), c.mono);
+    }
+}
+
+TEST (JaskowSprinkle, ScanSwitchesAnActiveHaasDelayOff)
+{
+    Jaskow j;
+    setParam (j, "haas", 12.0f);
+    j.applySprinkle (reportWithLows (-20.0, 0.9, -20.0));
+    EXPECT_FLOAT_EQ (j.getParamValue (3), 0.0f);
+    EXPECT_NEAR (j.getParamValue (0), 145.0f, 0.01f);
+}
+
+//==============================================================================
+TEST (JaskowProcessor, LiveWidthReachesTheModuleAndTheMeter)
+{
+    Jaskow j;
+    prepare (j);
+    EXPECT_EQ (j.moduleMeters[0].load(), 0.0f);
+
+    // Width 0 removes the side entirely, spread included: both outputs equal.
+    setParam (j, "width", 0.0f);
+    auto audio = noise (2, 24000, 0.1f);
+    process (j, audio);
+    EXPECT_DOUBLE_EQ (j.width.widthPct, 0.0);
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        ASSERT_EQ (audio.getSample (0, i), audio.getSample (1, i)) << i;
+    EXPECT_NEAR (j.moduleMeters[0].load(), 1.0f, 1.0e-4f);
+
+    // Uncorrelated noise has equal mid and side; a side gain w gives a
+    // correlation of (1 - w^2) / (1 + w^2).
+    setParam (j, "spread", 0.0f);
+    for (const auto& [widthPct, expected] : {std::pair{100.0f, 0.0f}, {200.0f, -0.6f}, {50.0f, 0.6f}})
+    {
+        SCOPED_TRACE (widthPct);
+        setParam (j, "width", widthPct);
+        audio = noise (2, 48000, 0.1f, 11);
+        process (j, audio);
+        EXPECT_NEAR (j.moduleMeters[0].load(), expected, 0.05f);
+    }
+}
+
+TEST (JaskowProcessor, MonoIntoStereoIsDuplicatedThenWidened)
+{
+    Jaskow j;
+    j.releaseResources();
+    ASSERT_TRUE (j.setBusesLayout (layout (juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo())));
+    prepare (j);
+
+    // With no spread and no Haas the duplicated mono signal has no side: it stays mono.
+    setParam (j, "spread", 0.0f);
+    auto input = noise (1, 12000, 0.1f);
+    juce::AudioBuffer<float> audio (2, input.getNumSamples());
+    audio.copyFrom (0, 0, input, 0, 0, input.getNumSamples());
+    audio.clear (1, 0, audio.getNumSamples());
+    process (j, audio);
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        ASSERT_EQ (audio.getSample (0, i), audio.getSample (1, i)) << i;
+    EXPECT_GT (audio.getRMSLevel (0, 0, audio.getNumSamples()), 0.05f);
+
+    // Spread makes it stereo.
+    setParam (j, "spread", 80.0f);
+    audio.copyFrom (0, 0, input, 0, 0, input.getNumSamples());
+    audio.clear (1, 0, audio.getNumSamples());
+    process (j, audio);
+    juce::AudioBuffer<float> side (1, audio.getNumSamples());
+    side.copyFrom (0, 0, audio, 0, 0, audio.getNumSamples());
+    side.addFrom (0, 0, audio, 1, 0, audio.getNumSamples(), -1.0f);
+    EXPECT_GT (side.getRMSLevel (0, 0, side.getNumSamples()), 0.01f);
+}
+
+TEST (JaskowProcessor, MonoInMonoOutPassesUnchanged)
+{
+    Jaskow j;
+    j.releaseResources();
+    ASSERT_TRUE (j.setBusesLayout (layout (juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono())));
+    prepare (j);
+    setParam (j, "out", 12.0f);
+    setParam (j, "center", -6.0f);
+
+    const auto input = noise (1, 4096, 0.1f);
+    auto audio = input;
+    process (j, audio);
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        ASSERT_EQ (audio.getSample (0, i), input.getSample (0, i)) << i;
+    EXPECT_EQ (j.moduleMeters[0].load(), 1.0f);
+}
