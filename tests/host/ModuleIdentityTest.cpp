@@ -69,7 +69,14 @@ struct Identity
     const char* pluginCode;
 };
 
-constexpr Identity builtModules[] = {{"Nubrel", "Nbrl"}};
+constexpr Identity builtModules[] = {{"Wendro", "Wndr"},
+                                     {"Nubrel", "Nbrl"},
+                                     {"Krevin", "Krvn"},
+                                     {"Doskel", "Dskl"},
+                                     {"Lunvik", "Lnvk"},
+                                     {"Yarrel", "Yrrl"},
+                                     {"Jaskow", "Jskw"},
+                                     {"Vorrin", "Vrrn"}};
 
 TEST (ModuleIdentity, FactoryListsComponentAndControllerUnderTheFamilyVendor)
 {
@@ -114,6 +121,23 @@ TEST (ModuleIdentity, FactoryListsComponentAndControllerUnderTheFamilyVendor)
         }
 
         factory2->release();
+    }
+}
+
+TEST (ModuleIdentity, ModulesSideBySideDifferOnlyInTheirLastFourBytes)
+{
+    ModuleFactory first (TestHost::bundleFor (builtModules[0].className));
+    ModuleFactory second (TestHost::bundleFor (builtModules[1].className));
+    ASSERT_NE (first.factory, nullptr);
+    ASSERT_NE (second.factory, nullptr);
+
+    for (int i = 0; i < 2; ++i)
+    {
+        Steinberg::PClassInfo a{}, b{};
+        ASSERT_EQ (first.factory->getClassInfo (i, &a), Steinberg::kResultOk);
+        ASSERT_EQ (second.factory->getClassInfo (i, &b), Steinberg::kResultOk);
+        EXPECT_EQ (std::memcmp (a.cid, b.cid, 12), 0);
+        EXPECT_NE (std::memcmp (a.cid + 12, b.cid + 12, 4), 0);
     }
 }
 
