@@ -1,0 +1,76 @@
+#include "SplitDeEsser.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvane
+{
+
+void SplitDeEsser::clear() noexcept
+{
+    for (auto& d : detector)
+        d.clear();
+    for (auto& s : split)
+        s.clear();
+    envelope = 0.0;
+}
+
+void SplitDeEsser::process (double* const* channels, int numChannels, int numSamples) noexcept
+{
+    const double fs = sampleRate;
+    numChannels = std::clamp (numChannels, 0, 2);
+
+    for (int c = 0; c < 2; ++c)
+    {
+        designBandPass (detector[(size_t) c], freqHz, 1.2, fs);
+        lr4Coefficients (split[(size_t) c], freqHz / splitRatio, fs);
+    }
+
+    attackCoef = std::exp (-1.0 / (fs * 0.0003));
+    releaseCoef = std::exp (-1.0 / (fs * 0.06));
+    const double outGain = std::pow (10.0, 0.05 * outputDb);
+
+    double maxRed = 0.0;
+    double side[2] = {0.0, 0.0};
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        double peak = 0.0;
+        for (int c = 0; c < numChannels; ++c)
+        {
+            side[c] = detector[(size_t) c].process (channels[c][i]);
+            peak = std::max (peak, std::abs (side[c]));
+        }
+
+        envelope = peak + (envelope - peak) * (peak > envelope ? attackCoef : releaseCoef);
+
+        const double over = 20.0 * std::log10 (std::max (1e-12, envelope)) - thresholdDb;
+        double reduction = over > 0.0 ? 0.75 * over : 0.0;
+        reduction = std::min (reduction, rangeDb);
+        maxRed = std::max (maxRed, reduction);
+        const double g = std::pow (10.0, -0.05 * reduction);
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const double x = channels[c][i];
+            double y;
+
+            if (listen)
+                y = side[c];
+            else if (wide)
+                y = x * g;
+            else
+            {
+                double low, high;
+                lr4Split (split[(size_t) c], x, low, high);
+                y = low + g * high;
+            }
+
+            channels[c][i] = y * outGain;
+        }
+    }
+
+    maxReductionDb = maxRed;
+}
+
+} // namespace orvane

@@ -1,0 +1,136 @@
+#include "SixBandEq.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvane
+{
+
+namespace
+{
+constexpr double twoPi = 6.283185307179586476925286766559;
+} // namespace
+
+BiquadSection designBand (int k, double freqHz, double gainDb, double q, double sampleRate) noexcept
+{
+    const double f0 = std::min (0.49 * sampleRate, std::max (5.0, freqHz));
+    const double w = twoPi * f0 / sampleRate;
+    const double c = std::cos (w);
+    const double s = std::sin (w);
+    const double alpha = s / (2.0 * q);
+    const double A = std::pow (10.0, gainDb / 40.0);
+    const double r = 2.0 * std::sqrt (A) * alpha;
+
+    BiquadSection b;
+
+    if (k == 0)
+    {
+        const double a0 = (A + 1.0) + (A - 1.0) * c + r;
+        b.b0 = A * ((A + 1.0) - (A - 1.0) * c + r) / a0;
+        b.b1 = 2.0 * A * ((A - 1.0) - (A + 1.0) * c) / a0;
+        b.b2 = A * ((A + 1.0) - (A - 1.0) * c - r) / a0;
+        b.a1 = -2.0 * ((A - 1.0) + (A + 1.0) * c) / a0;
+        b.a2 = ((A + 1.0) + (A - 1.0) * c - r) / a0;
+    }
+    else if (k == 5)
+    {
+        const double a0 = (A + 1.0) - (A - 1.0) * c + r;
+        b.b0 = A * ((A + 1.0) + (A - 1.0) * c + r) / a0;
+        b.b1 = -2.0 * A * ((A - 1.0) + (A + 1.0) * c) / a0;
+        b.b2 = A * ((A + 1.0) + (A - 1.0) * c - r) / a0;
+        b.a1 = 2.0 * ((A - 1.0) - (A + 1.0) * c) / a0;
+        b.a2 = ((A + 1.0) - (A - 1.0) * c - r) / a0;
+    }
+    else
+    {
+        const double a0 = 1.0 + alpha / A;
+        b.b0 = (1.0 + alpha * A) / a0;
+        b.b1 = -2.0 * c / a0;
+        b.a1 = b.b1;
+        b.b2 = (1.0 - alpha * A) / a0;
+        b.a2 = (1.0 - alpha / A) / a0;
+    }
+
+    return b;
+}
+
+BiquadSection designLowCut (double hz, double sampleRate, double minHz) noexcept
+{
+    const double f0 = std::min (0.49 * sampleRate, std::max (minHz, hz));
+    const double w = twoPi * f0 / sampleRate;
+    const double c = std::cos (w);
+    const double alpha = std::sin (w) / std::sqrt (2.0);
+    const double a0 = 1.0 + alpha;
+
+    BiquadSection b;
+    b.b0 = (1.0 + c) / 2.0 / a0;
+    b.b2 = b.b0;
+    b.b1 = -(1.0 + c) / a0;
+    b.a1 = -2.0 * c / a0;
+    b.a2 = (1.0 - alpha) / a0;
+    return b;
+}
+
+void SixBandEq::clear() noexcept
+{
+    for (auto& channel : sections)
+        for (auto& section : channel)
+            section.clear();
+}
+
+void SixBandEq::process (double* const* channels, int numChannels, int numSamples) noexcept
+{
+    const auto assign = [] (BiquadSection& target, const BiquadSection& design) noexcept
+    {
+        target.b0 = design.b0;
+        target.b1 = design.b1;
+        target.b2 = design.b2;
+        target.a1 = design.a1;
+        target.a2 = design.a2;
+    };
+
+    const auto lowCut = designLowCut (lowCutHz, sampleRate);
+
+    for (int k = 0; k < numBands; ++k)
+    {
+        const auto band = designBand (k, freqHz[(size_t) k], gainDb[(size_t) k], q[(size_t) k], sampleRate);
+
+        for (auto& channel : sections)
+            assign (channel[(size_t) k], band);
+    }
+
+    for (auto& channel : sections)
+    {
+        assign (channel[6], lowCut);
+        assign (channel[7], lowCut);
+    }
+
+    const bool lowCutOn = lowCutHz > lowCutOffHz;
+    const double outGain = std::pow (10.0, 0.05 * outputDb);
+    bool bandOn[numBands];
+
+    for (int k = 0; k < numBands; ++k)
+        bandOn[k] = gainDb[(size_t) k] != 0.0;
+
+    for (int ch = 0; ch < std::min (numChannels, 2); ++ch)
+    {
+        auto& s = sections[(size_t) ch];
+        auto* data = channels[ch];
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            double x = data[i];
+
+            if (lowCutOn)
+                x = s[7].process (s[6].process (x));
+
+            for (int k = 0; k < numBands; ++k)
+                if (bandOn[k])
+                    x = s[(size_t) k].process (x);
+
+            data[i] = x * outGain;
+        }
+    }
+}
+
+} // namespace orvane
