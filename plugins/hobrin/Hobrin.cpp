@@ -1,0 +1,220 @@
+#include "Hobrin.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvane
+{
+
+namespace
+{
+// Positions in the specification's parameter list.
+constexpr int amountParam = 0;
+constexpr int sensParam = 1;
+constexpr int smoothParam = 2;
+constexpr int modeParam = 3;
+constexpr int outParam = 4;
+} // namespace
+
+Hobrin::Hobrin()
+    : OrvaneProcessor (hobrin::getSpec())
+{
+    fft.prepare (fftOrder);
+    // Report the frame size before the first prepare too, for hosts that ask early.
+    setLatencySamples (fftSize);
+}
+
+void Hobrin::prepareDsp (double newSampleRate, int)
+{
+    sampleRate = newSampleRate;
+    fftOrder = sampleRate > 100000.0 ? 13 : sampleRate > 50000.0 ? 12
+                                                                 : 11;
+    fftSize = 1 << fftOrder;
+    hop = fftSize / 4;
+    fft.prepare (fftOrder);
+
+    const auto n = (size_t) fftSize;
+    const auto bins = n / 2 + 1;
+
+    window.resize (n);
+    for (size_t i = 0; i < n; ++i)
+        window[i] = std::sqrt (0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * (double) i / (double) fftSize));
+
+    for (size_t c = 0; c < 2; ++c)
+    {
+        inputRing[c].assign (n, 0.0);
+        outputRing[c].assign (n, 0.0);
+        spectrum[c].assign (n, {0.0, 0.0});
+    }
+
+    smoothedPower.assign (bins, 0.0);
+    noisePrint.assign (bins, 0.0);
+    smoothedGain.assign (bins, 1.0);
+    rawGain.assign (bins, 1.0);
+
+    ringPos = 0;
+    hopCounter = 0;
+    firstFrame = true;
+
+    if (getLatencySamples() != fftSize)
+        setLatencySamples (fftSize);
+}
+
+void Hobrin::processDsp (double* const* channels, int numChannels, int numSamples)
+{
+    numChannels = std::min (numChannels, 2);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        for (int c = 0; c < numChannels; ++c)
+        {
+            auto& in = inputRing[(size_t) c];
+            auto& out = outputRing[(size_t) c];
+            in[(size_t) ringPos] = channels[c][i];
+            channels[c][i] = out[(size_t) ringPos];
+            out[(size_t) ringPos] = 0.0;
+        }
+
+        ++hopCounter;
+        ringPos = (ringPos + 1) % fftSize;
+
+        if (hopCounter == hop)
+        {
+            hopCounter = 0;
+            processSpectralFrame (numChannels);
+        }
+    }
+
+    const auto g = std::pow (10.0, 0.05 * (double) getParamValue (outParam));
+
+    for (int c = 0; c < numChannels; ++c)
+        for (int i = 0; i < numSamples; ++i)
+            channels[c][i] *= g;
+}
+
+void Hobrin::processSpectralFrame (int numChannels) noexcept
+{
+    const auto n = fftSize;
+    const auto half = n / 2;
+
+    // Analysis, oldest sample first.
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const auto& in = inputRing[(size_t) c];
+        auto& spec = spectrum[(size_t) c];
+
+        for (int k = 0; k < n; ++k)
+            spec[(size_t) k] = {in[(size_t) ((ringPos + k) % n)] * window[(size_t) k], 0.0};
+
+        fft.perform (reinterpret_cast<double*> (spec.data()), false);
+    }
+
+    // Noise print update.
+    const auto mode = (int) std::lround (getParamValue (modeParam));
+    const auto rise = std::pow (10.0, 0.3 * (double) hop / sampleRate);
+
+    for (int j = 0; j <= half; ++j)
+    {
+        const auto bin = (size_t) j;
+        double p = 0.0;
+
+        for (int c = 0; c < numChannels; ++c)
+            p += std::norm (spectrum[(size_t) c][bin]);
+
+        p /= (double) numChannels;
+
+        const auto s = firstFrame ? p : 0.7 * smoothedPower[bin] + 0.3 * p;
+        smoothedPower[bin] = s;
+        auto& print = noisePrint[bin];
+
+        if (firstFrame)
+            print = s;
+        else if (mode == (int) NoisePrintMode::adapt)
+            print = print > s ? 0.6 * print + 0.4 * s : print * rise;
+        else if (mode == (int) NoisePrintMode::learn)
+            print = 0.95 * print + 0.05 * p;
+
+        print = std::max (print, 1.0e-20);
+    }
+
+    firstFrame = false;
+
+    // Wiener-type gain with a floor.
+    const auto floorGain = std::pow (10.0, -0.05 * (double) getParamValue (amountParam));
+    const auto h = std::pow (10.0, 0.1 * (double) getParamValue (sensParam));
+    const auto a = (double) getParamValue (smoothParam) * 0.9 / 100.0;
+
+    for (int j = 0; j <= half; ++j)
+    {
+        const auto bin = (size_t) j;
+        const auto e = std::max (0.0, smoothedPower[bin] / (h * noisePrint[bin]) - 1.0);
+        rawGain[bin] = std::max (floorGain, e / (e + 1.0));
+    }
+
+    // Across frequency, then over time: rises close half the gap, falls follow "smooth".
+    double reductionSum = 0.0;
+
+    for (int j = 0; j <= half; ++j)
+    {
+        const auto below = rawGain[(size_t) std::max (0, j - 1)];
+        const auto above = rawGain[(size_t) std::min (half, j + 1)];
+        const auto t = (2.0 * rawGain[(size_t) j] + below + above) / 4.0;
+        auto& g = smoothedGain[(size_t) j];
+        g = t > g ? 0.5 * g + 0.5 * t : a * g + (1.0 - a) * t;
+        reductionSum += -20.0 * std::log10 (std::max (1.0e-12, g));
+    }
+
+    moduleMeters[0].store ((float) (reductionSum / (double) (half + 1)));
+
+    // Resynthesis and overlap-add.
+    const auto scale = 1.0 / (double) n;
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto& spec = spectrum[(size_t) c];
+
+        for (int j = 0; j <= half; ++j)
+            spec[(size_t) j] *= smoothedGain[(size_t) j];
+
+        for (int j = 1; j < half; ++j)
+            spec[(size_t) (n - j)] = std::conj (spec[(size_t) j]);
+
+        fft.perform (reinterpret_cast<double*> (spec.data()), true);
+
+        auto& out = outputRing[(size_t) c];
+
+        for (int k = 0; k < n; ++k)
+            out[(size_t) ((ringPos + k) % n)] += window[(size_t) k] * spec[(size_t) k].real() * scale * 0.5;
+    }
+
+    // The noise print as the display's noise floor.
+    const auto s = 2.0 / ((double) n * 0.6366);
+
+    for (int j = 0; j < noiseCurvePoints; ++j)
+    {
+        const auto f = 20.0 * std::pow (1000.0, (double) j / 127.0);
+        const auto bin = std::min (half, (int) (f / sampleRate * (double) n));
+        noiseCurve[(size_t) j].store ((float) (20.0 * std::log10 (std::max (1.0e-12, std::sqrt (noisePrint[(size_t) bin]) * s))));
+    }
+
+    noiseCurveReady.store (true);
+}
+
+ParamValueList Hobrin::suggestFromSprinkle (const SprinkleReport& report)
+{
+    const auto d = report.medianDb - report.noiseDb;
+
+    return {
+        {"amount", (float) std::min (30.0, std::max (4.0, 42.0 - 0.7 * d))},
+        {"sens", d < 20.0 ? 6.0f : 3.0f},
+        {"smooth", 60.0f},
+        {"mode", 0.0f},
+    };
+}
+
+} // namespace orvane
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new orvane::Hobrin();
+}

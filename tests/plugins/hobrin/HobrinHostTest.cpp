@@ -1,0 +1,185 @@
+#include "TestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <pluginterfaces/base/ipluginbase.h>
+
+#include <cmath>
+#include <random>
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+using orvane::TestHost;
+
+void pumpMessages (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    while (juce::Time::getMillisecondCounter() < end)
+        if (!juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+}
+
+constexpr juce::uint32 fourCC (const char* s)
+{
+    return ((juce::uint32) (juce::uint8) s[0] << 24) | ((juce::uint32) (juce::uint8) s[1] << 16)
+           | ((juce::uint32) (juce::uint8) s[2] << 8) | (juce::uint32) (juce::uint8) s[3];
+}
+
+juce::uint32 wordAt (const Steinberg::TUID cid, int index)
+{
+    const auto* b = reinterpret_cast<const juce::uint8*> (cid) + index * 4;
+    return juce::ByteOrder::bigEndianInt (b);
+}
+
+juce::AudioBuffer<float> steadyNoise (int numSamples, float gain)
+{
+    juce::AudioBuffer<float> audio (2, numSamples);
+    std::mt19937 rng (42);
+    std::normal_distribution<float> dist (0.0f, 1.0f);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            audio.setSample (ch, i, gain * dist (rng));
+
+    return audio;
+}
+
+class HobrinHost : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        juce::String error;
+        plugin = host.load ("Hobrin", 48000.0, 512, &error);
+        ASSERT_NE (plugin, nullptr) << error;
+    }
+
+    /** Output level of the last second of four seconds of steady noise, dB. */
+    double tailLevelAfterNoise()
+    {
+        auto audio = steadyNoise (4 * 48000, 0.1f);
+        TestHost::processInBlocks (*plugin, audio, 512);
+        return juce::Decibels::gainToDecibels (audio.getRMSLevel (0, 3 * 48000, 48000));
+    }
+
+    TestHost host;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+};
+} // namespace
+
+TEST (HobrinModule, FactoryNamesAnFxEffectWithTheFamilyClassIds)
+{
+    juce::DynamicLibrary library;
+    ASSERT_TRUE (library.open (TestHost::moduleBinary (TestHost::bundleFor ("Hobrin")).getFullPathName()));
+
+    using EntryFn = bool (*) (void*);
+    using ExitFn = bool (*)();
+    using FactoryFn = Steinberg::IPluginFactory* (*) ();
+    auto entry = (EntryFn) library.getFunction ("ModuleEntry");
+    auto exitFn = (ExitFn) library.getFunction ("ModuleExit");
+    auto getFactory = (FactoryFn) library.getFunction ("GetPluginFactory");
+    ASSERT_TRUE (entry != nullptr && exitFn != nullptr && getFactory != nullptr);
+    ASSERT_TRUE (entry (library.getNativeHandle()));
+
+    auto* factory = getFactory();
+    ASSERT_NE (factory, nullptr);
+    Steinberg::IPluginFactory2* factory2 = nullptr;
+    ASSERT_EQ (factory->queryInterface (Steinberg::IPluginFactory2_iid, (void**) &factory2), Steinberg::kResultOk);
+    ASSERT_EQ (factory->countClasses(), 2);
+
+    const juce::uint32 secondWords[] = {0x9182FAEB, 0x1234ABCD};
+
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE (i);
+        Steinberg::PClassInfo2 c{};
+        ASSERT_EQ (factory2->getClassInfo2 (i, &c), Steinberg::kResultOk);
+        EXPECT_STREQ (c.name, "Hobrin");
+        EXPECT_STREQ (c.subCategories, "Fx");
+        EXPECT_STREQ (c.vendor, "ORVANE");
+        EXPECT_STREQ (c.version, "0.2.0");
+#if !JUCE_WINDOWS
+        EXPECT_EQ (wordAt (c.cid, 0), 0xABCDEF01u);
+        EXPECT_EQ (wordAt (c.cid, 1), secondWords[i]);
+        EXPECT_EQ (wordAt (c.cid, 2), fourCC ("Orvn"));
+        EXPECT_EQ (wordAt (c.cid, 3), fourCC ("Hbrn"));
+#endif
+    }
+
+    factory2->release();
+    factory->release();
+    exitFn();
+}
+
+TEST_F (HobrinHost, ListsFiveParametersAndStepsTheNoisePrintModes)
+{
+    const auto& d = plugin->getPluginDescription();
+    EXPECT_EQ (d.name, "Hobrin");
+    EXPECT_EQ (d.category, "Fx");
+    EXPECT_EQ (d.version, "0.2.0");
+
+    // JUCE's wrapper adds its bypass and program parameters after ours.
+    const auto& params = plugin->getParameters();
+    ASSERT_EQ (params.size(), 7);
+    for (int i = 5; i < 7; ++i)
+        EXPECT_TRUE (juce::StringArray ({"Bypass", "Program"}).contains (params[i]->getName (64))) << params[i]->getName (64);
+    const char* names[] = {"Reduction", "Sensitivity", "Smoothing", "Noise Print", "Output"};
+    const char* texts[] = {"12.0 dB", "3.0 dB", "50 %", "ADAPT", "0.0 dB"};
+
+    for (int i = 0; i < 5; ++i)
+    {
+        auto* p = TestHost::parameter (*plugin, i);
+        ASSERT_NE (p, nullptr);
+        EXPECT_EQ (p->getName (64), names[i]);
+        EXPECT_EQ (p->getCurrentValueAsText(), texts[i]);
+    }
+
+    auto* mode = TestHost::parameter (*plugin, 3);
+    const char* modes[] = {"ADAPT", "LEARN", "FREEZE"};
+
+    for (int k = 0; k < 3; ++k)
+    {
+        TestHost::setParameter (*plugin, 3, (float) k / 2.0f);
+        EXPECT_EQ (mode->getCurrentValueAsText(), modes[k]);
+    }
+}
+
+TEST_F (HobrinHost, ReportsTheFrameSizeAsLatency)
+{
+    // A change reaches the host as a restart request on the message thread.
+    const auto prepareAt = [this] (double rate)
+    {
+        TestHost::prepare (*plugin, rate, 512);
+        pumpMessages (200);
+    };
+
+    EXPECT_EQ (plugin->getLatencySamples(), 2048);
+    prepareAt (96000.0);
+    EXPECT_EQ (plugin->getLatencySamples(), 4096);
+    prepareAt (192000.0);
+    EXPECT_EQ (plugin->getLatencySamples(), 8192);
+    prepareAt (44100.0);
+    EXPECT_EQ (plugin->getLatencySamples(), 2048);
+}
+
+TEST_F (HobrinHost, StrongPresetRemovesMoreNoiseThanAGentleOne)
+{
+    const auto inputDb = juce::Decibels::gainToDecibels (0.1);
+
+    plugin->setCurrentProgram (3); // "amount" 6
+    TestHost::prepare (*plugin, 48000.0, 512);
+    const auto gentle = inputDb - tailLevelAfterNoise();
+
+    plugin->setCurrentProgram (6); // "amount" 36.9
+    TestHost::prepare (*plugin, 48000.0, 512);
+    const auto strong = inputDb - tailLevelAfterNoise();
+
+    EXPECT_GT (gentle, 3.0);
+    EXPECT_LT (gentle, 6.5);
+    EXPECT_GT (strong, gentle + 8.0);
+}
