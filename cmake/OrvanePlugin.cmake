@@ -1,8 +1,11 @@
-# orvane_add_plugin(<Class> CODE <four letters> [SOURCES ...] [LINK ...])
+# orvane_add_plugin(<Class> CODE <four letters> [SOURCES ...] [LINK ...]
+#                   [FORMATS VST3 Standalone])
 #
 # Turns the calling plug-in folder into the VST3 module "ORVANE <Class>.vst3".
 # Sources default to every .cpp in the folder. The module's shared code links
 # the family libraries; the wrapper target compiles only JUCE's VST3 wrapper.
+# FORMATS defaults to VST3; a Standalone format adds JUCE's standalone
+# application as <Class>_Standalone under ${ORVANE_ARTEFACTS_DIR}/Standalone.
 set(ORVANE_VENDOR "ORVANE")
 set(ORVANE_VENDOR_WEBSITE "https://orvane.audio")
 set(ORVANE_MANUFACTURER_CODE "Orvn")
@@ -10,12 +13,15 @@ set(ORVANE_ARTEFACTS_DIR ${CMAKE_BINARY_DIR}/artefacts)
 set(ORVANE_VST3_DIR ${ORVANE_ARTEFACTS_DIR}/VST3)
 
 function(orvane_add_plugin class)
-    cmake_parse_arguments(ARG "" "CODE" "SOURCES;LINK" ${ARGN})
+    cmake_parse_arguments(ARG "" "CODE" "SOURCES;LINK;FORMATS" ${ARGN})
     if(NOT ARG_SOURCES)
         file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     endif()
     if(NOT ARG_LINK)
         set(ARG_LINK orvane_ui orvane_core)
+    endif()
+    if(NOT ARG_FORMATS)
+        set(ARG_FORMATS VST3)
     endif()
 
     juce_add_plugin(${class}
@@ -27,7 +33,7 @@ function(orvane_add_plugin class)
         PLUGIN_MANUFACTURER_CODE ${ORVANE_MANUFACTURER_CODE}
         PLUGIN_CODE ${ARG_CODE}
         VERSION ${ORVANE_VERSION}
-        FORMATS VST3
+        FORMATS ${ARG_FORMATS}
         IS_SYNTH FALSE
         NEEDS_MIDI_INPUT FALSE
         NEEDS_MIDI_OUTPUT FALSE
