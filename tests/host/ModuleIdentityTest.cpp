@@ -79,7 +79,8 @@ constexpr Identity builtModules[] = {{"Wendro", "Wndr"},
                                      {"Lunvik", "Lnvk"},
                                      {"Yarrel", "Yrrl"},
                                      {"Jaskow", "Jskw"},
-                                     {"Vorrin", "Vrrn"}};
+                                     {"Vorrin", "Vrrn"},
+                                     {"Tamsel", "Tmsl"}};
 
 TEST (ModuleIdentity, FactoryListsComponentAndControllerUnderTheFamilyVendor)
 {
