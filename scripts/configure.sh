@@ -2,6 +2,8 @@
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ORVANE_BUILD_DIR:-$here/build}"
 export CCACHE_SLOPPINESS=time_macros
+# Debug info names the build folder; a fresh clone still hits the cache.
+export CCACHE_NOHASHDIR=true
 
 # orvane_build DIR [cmake options...] [-- build options...]
 orvane_build() {

@@ -76,7 +76,11 @@ void WidthModule::process (double* const* channels, int channelCount, int sample
 
     const double q = std::sqrt (sumRR * sumLL);
     const double r = q > 1.0e-12 ? sumLR / q : 1.0;
-    correlation = 0.8 * correlation + 0.2 * r;
+
+    // Absurdly hot blocks overflow the sums; a NaN here would stick, since
+    // prepare keeps the meter, so such a block gives no reading.
+    if (std::isfinite (r))
+        correlation = 0.8 * correlation + 0.2 * r;
 }
 
 } // namespace orvane

@@ -112,6 +112,7 @@ void Hobrin::processSpectralFrame (int numChannels) noexcept
     // Noise print update.
     const auto mode = (int) std::lround (getParamValue (modeParam));
     const auto rise = std::pow (10.0, 0.3 * (double) hop / sampleRate);
+    bool overflowed = false;
 
     for (int j = 0; j <= half; ++j)
     {
@@ -135,9 +136,12 @@ void Hobrin::processSpectralFrame (int numChannels) noexcept
             print = 0.95 * print + 0.05 * p;
 
         print = std::max (print, 1.0e-20);
+        overflowed = overflowed || !std::isfinite (s) || !std::isfinite (print);
     }
 
-    firstFrame = false;
+    // Huge (finite) 64-bit input can overflow the powers; the recursive estimates
+    // would then stay infinite for good, so the next frame learns them afresh.
+    firstFrame = overflowed;
 
     // Wiener-type gain with a floor.
     const auto floorGain = std::pow (10.0, -0.05 * (double) getParamValue (amountParam));

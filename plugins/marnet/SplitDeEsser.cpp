@@ -71,6 +71,21 @@ void SplitDeEsser::process (double* const* channels, int numChannels, int numSam
     }
 
     maxReductionDb = maxRed;
+
+    // Finite but huge 64-bit input can overflow a section or the envelope into
+    // inf/NaN, which would stay there for good; restart instead.
+    const auto finite = [] (const BiquadSection& b) noexcept
+    { return std::isfinite (b.z1) && std::isfinite (b.z2); };
+    bool ok = std::isfinite (envelope);
+    for (int c = 0; c < 2; ++c)
+    {
+        const auto& s = split[(size_t) c];
+        ok = ok && finite (detector[(size_t) c]) && finite (s.lowPass1) && finite (s.lowPass2)
+             && finite (s.highPass1) && finite (s.highPass2);
+    }
+
+    if (!ok)
+        clear();
 }
 
 } // namespace orvane

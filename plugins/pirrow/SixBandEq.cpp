@@ -131,6 +131,17 @@ void SixBandEq::process (double* const* channels, int numChannels, int numSample
             data[i] = x * outGain;
         }
     }
+
+    // Finite but huge 64-bit input can overflow a section into inf/NaN, which
+    // would then stay in its memory and mute the output for good; restart the
+    // filters instead.
+    for (const auto& channel : sections)
+        for (const auto& section : channel)
+            if (!std::isfinite (section.z1) || !std::isfinite (section.z2))
+            {
+                clear();
+                return;
+            }
 }
 
 } // namespace orvane

@@ -90,6 +90,36 @@ TEST (DeEssModule, SplitModeReducesOnlyAboveTheSplit)
     EXPECT_NEAR (test::gainDb (test::toneAmplitude (b.left, 15000.0, rate, 9600) / 0.5), -12.0, 0.4);
 }
 
+// With the reduction held at its range, the split's crossover point (both
+// halves -6 dB and in phase) reads (1 + g) / 2.
+TEST (DeEssModule, SplitSitsAtTheFrequencyOver1Point45)
+{
+    struct Case
+    {
+        double frequencyHz, rangeDb;
+    };
+    for (const auto& c : {Case{6390.0, 12.0}, Case{8000.0, 6.0}})
+    {
+        DeEssModule m;
+        m.frequencyHz = c.frequencyHz;
+        m.thresholdDb = -60.0;
+        m.rangeDb = c.rangeDb;
+        m.prepare (rate);
+
+        const double splitHz = c.frequencyHz / 1.45;
+        StereoBlock b (19200);
+        const auto ess = test::sine (19200, 15000.0, 0.5, rate);
+        const auto probe = test::sine (19200, splitHz, 0.01, rate);
+        for (size_t n = 0; n < ess.size(); ++n)
+            b.left[n] = b.right[n] = ess[n] + probe[n];
+        m.process (b.data(), 2, b.size());
+
+        ASSERT_NEAR (m.reductionDb, c.rangeDb, 1.0e-9);
+        const double g = std::pow (10.0, -c.rangeDb / 20.0);
+        EXPECT_NEAR (test::toneAmplitude (b.left, splitHz, rate, 9600), 0.01 * (1.0 + g) * 0.5, 1.0e-4) << c.frequencyHz;
+    }
+}
+
 TEST (DeEssModule, WideModeReducesEverything)
 {
     DeEssModule m;

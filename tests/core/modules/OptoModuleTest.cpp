@@ -123,6 +123,50 @@ TEST (OptoModule, CellCurveOfBothModes)
     }
 }
 
+// One sample with a flat emphasis (0 dB passes the cell input exactly): the
+// cell moves T / (T + tau) of the way towards k times the detected level.
+TEST (OptoModule, OneCellStepFollowsDetectorGainAndTimeConstants)
+{
+    struct Case
+    {
+        double peakReduction;
+        bool limit;
+        double memory, memoryLevel, cellBefore, detectorIn;
+        double k, tau;
+    };
+    const Case cases[] = {
+        // Attack: k = 0.9 times peakReduction * 0.45 dB; 10 ms, 4 ms when limiting.
+        {0.0, false, 70.0, 0.0, 0.0, 0.01, 0.9, 0.01},
+        {40.0, true, 70.0, 0.0, 0.0, 0.01, 7.1490, 0.004},
+        {100.0, false, 70.0, 0.0, 0.0, 0.01, 160.05, 0.01},
+        // Release: 60 ms plus the memory's share of 2.44 s, the memory held to 0..1.
+        {40.0, false, 70.0, 0.0, 1.0, 0.0, 0.0, 0.06},
+        {40.0, false, 70.0, 1.0, 1.0, 0.0, 0.0, 0.06 + 2.44 * 0.7},
+        {40.0, false, 100.0, 3.0, 1.0, 0.0, 0.0, 2.5},
+        {40.0, true, 50.0, 0.5, 1.0, 0.0, 0.0, 0.06 + 0.5 * 2.44 * 0.5},
+    };
+    for (const auto& c : cases)
+    {
+        OptoModule m;
+        m.peakReduction = c.peakReduction;
+        m.limit = c.limit;
+        m.memory = c.memory;
+        m.emphasis = 0.0;
+        m.prepare (48000.0);
+        m.memoryLevel = c.memoryLevel;
+        m.cellLevel = c.cellBefore;
+        m.cellInput = {c.detectorIn, -0.5 * c.detectorIn};
+        StereoBlock b (1);
+        m.process (b.data(), 2, 1);
+
+        const double T = 1.0 / 48000.0;
+        const double x = c.k * c.detectorIn;
+        const double expected = c.cellBefore + T / (T + c.tau) * (x - c.cellBefore);
+        EXPECT_NEAR (m.cellLevel, expected, 1.0e-4 * std::abs (expected - c.cellBefore)) << c.peakReduction << " " << c.tau;
+        EXPECT_NEAR (m.attackTime, c.limit ? 0.004 : 0.01, 1.0e-15);
+    }
+}
+
 TEST (OptoModule, MemoryChargesWithUseLengthensTheReleaseAndDrainsOverSixSeconds)
 {
     // Cell level after 50 ms of silence relative to the level before, after

@@ -209,6 +209,56 @@ TEST (WidthModule, SpreadAddsADelayedMidToTheSide)
     EXPECT_GT (std::abs (b.left[600] - b.right[600]), 0.1);
 }
 
+// A mono tone: the side carries only the spread, 0.7 of the delayed mid at
+// spread 100, high-passed at max (300, monoHz) and twice at monoHz.
+TEST (WidthModule, SpreadShareAndItsHighPasses)
+{
+    // The RBJ Butterworth high-pass magnitude: r^2 / sqrt (1 + r^4) at the prewarped ratio.
+    const auto highPass = [] (double hz, double cornerHz)
+    {
+        const double r = std::tan (M_PI * hz / 48000.0) / std::tan (M_PI * cornerHz / 48000.0);
+        return r * r / std::sqrt (1.0 + r * r * r * r);
+    };
+
+    struct Case
+    {
+        double monoHz, toneHz;
+    };
+    for (const auto& c : {Case{20.0, 3000.0}, Case{20.0, 100.0}, Case{500.0, 1000.0}, Case{500.0, 3000.0}})
+    {
+        WidthModule m;
+        m.widthPct = 100.0;
+        m.spread = 100.0;
+        m.monoHz = c.monoHz;
+        m.prepare (48000.0);
+        StereoBlock b (48000);
+        b.left = test::sine (48000, c.toneHz, 0.5, 48000.0);
+        b.right = b.left;
+        b.refresh();
+        m.process (b.data(), 2, b.size());
+
+        std::vector<double> side (b.left.size()), mid (b.left.size());
+        for (size_t n = 0; n < side.size(); ++n)
+        {
+            side[n] = (b.left[n] - b.right[n]) * 0.5;
+            mid[n] = (b.left[n] + b.right[n]) * 0.5;
+        }
+        const double ratio = test::toneAmplitude (side, c.toneHz, 48000.0, 24000) / test::toneAmplitude (mid, c.toneHz, 48000.0, 24000);
+        const double expected = 0.7 * highPass (c.toneHz, std::max (300.0, c.monoHz)) * std::pow (highPass (c.toneHz, c.monoHz), 2.0);
+        EXPECT_NEAR (ratio, expected, 0.01 * expected) << c.monoHz << " " << c.toneHz;
+    }
+}
+
+TEST (WidthModule, AnOverflowingBlockLeavesTheCorrelationFinite)
+{
+    WidthModule m;
+    m.prepare (48000.0);
+    m.correlation = 0.5;
+    auto hot = test::noise (512, 1.0e200, 4);
+    m.process (hot.data(), 2, hot.size());
+    EXPECT_EQ (m.correlation, 0.5);
+}
+
 TEST (WidthModule, ReleaseFreesTheLinesAndProcessStaysSafe)
 {
     WidthModule m;

@@ -351,3 +351,28 @@ TEST (HobrinSprinkle, AmountAndSensitivityFollowTheDistanceAboveTheNoiseFloor)
         EXPECT_EQ (list[3].value, 0.0f);
     }
 }
+
+TEST (HobrinSuppressor, AnOverflowingBurstDoesNotLeaveThePrintStuck)
+{
+    // A 64-bit host may pass finite samples whose power overflows a double.
+    Hobrin h;
+    prepareAsHost (h, 48000.0);
+    auto burst = noise (h.hop, 1.0e200, 8);
+    run (h, burst);
+
+    auto audio = noise (48000 * 4, 0.1, 9);
+    const auto input = audio;
+    run (h, audio);
+
+    for (size_t j = 0; j < h.noisePrint.size(); ++j)
+    {
+        ASSERT_TRUE (std::isfinite (h.noisePrint[j])) << j;
+        ASSERT_TRUE (std::isfinite (h.smoothedPower[j])) << j;
+    }
+
+    // The steady noise is learnt again and lowered by the default 12 dB, not held at the floor forever.
+    const auto start = 48000 * 3;
+    const auto drop = 20.0 * std::log10 (rmsOf (input, start - h.fftSize, 48000 - h.fftSize) / rmsOf (audio, start, 48000 - h.fftSize));
+    EXPECT_GT (drop, 9.0);
+    EXPECT_LT (drop, 12.5);
+}

@@ -78,8 +78,8 @@ TEST (JaskowSpec, IdentityAndParameterTable)
     EXPECT_TRUE (s.allowMono);
     EXPECT_FALSE (s.markerStyle);
     EXPECT_FALSE (s.titleFlower);
-    EXPECT_EQ (s.palette[0], 0xFF1F5BFFu);
-    EXPECT_EQ (s.palette[5], 0xFF071A4Au);
+    const std::array<uint32_t, 6> palette{0xFF1F5BFF, 0xFF2FB7FF, 0xFF00FFD5, 0xFFFF2D95, 0xFFFFFFFF, 0xFF071A4A};
+    EXPECT_EQ (s.palette, palette);
 
     struct Row
     {
@@ -119,11 +119,25 @@ TEST (JaskowSpec, PresetsNameKnownParametersInRange)
 {
     const auto& s = jaskow::getSpec();
     const size_t counts[] = {3, 4, 4, 3, 4, 4, 5};
+    const char* entries[] = {
+        "width=125 spread=20 mono=140",
+        "width=160 spread=45 mono=200 center=-1",
+        "width=180 spread=60 mono=160 haas=6",
+        "width=135 spread=70 mono=250",
+        "width=150 spread=35 mono=120 center=-2",
+        "width=195 spread=80 mono=300 center=-3",
+        "width=169 spread=63.9 mono=396 haas=3.69 center=-3",
+    };
 
     for (size_t k = 0; k < 7; ++k)
     {
         SCOPED_TRACE (k);
         EXPECT_EQ (s.presets[k].size(), counts[k]);
+        juce::StringArray listed;
+        for (const auto& pv : s.presets[k])
+            listed.add (pv.id + "=" + juce::String (pv.value));
+        EXPECT_EQ (listed.joinIntoString (" "), entries[k]);
+
         for (const auto& pv : s.presets[k])
         {
             const auto index = paramIndex (s, pv.id);

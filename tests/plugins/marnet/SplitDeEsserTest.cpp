@@ -207,3 +207,56 @@ TEST (SplitDeEsser, SplitBlocksMatchOneBlockAndClearRestarts)
     run (b, z, nullptr, 3000);
     EXPECT_EQ (z, x);
 }
+
+TEST (SplitDeEsser, OneSampleAttackWorkedNumber)
+{
+    // From rest, one full-scale sample reaches the envelope as b0 * (1 - a)
+    // with a = exp (-1 / (fs * 0.3 ms)): about -36 dB, so 18 dB of reduction
+    // against a -60 dB threshold. A slower attack would give far less.
+    SplitDeEsser d;
+    d.thresholdDb = -60.0;
+    d.rangeDb = 24.0;
+    double x = 1.0;
+    double* ch[2] = {&x, nullptr};
+    d.process (ch, 1, 1);
+
+    BiquadSection side;
+    designBandPass (side, 6390.0, 1.2, fs);
+    const double env = side.b0 * (1.0 - std::exp (-1.0 / (fs * 0.0003)));
+    EXPECT_DOUBLE_EQ (d.envelope, env);
+    EXPECT_NEAR (d.maxReductionDb, 0.75 * (20.0 * std::log10 (env) + 60.0), 1e-9);
+    EXPECT_NEAR (d.maxReductionDb, 18.0, 0.1);
+}
+
+TEST (SplitDeEsser, WideLeavesTheSplitStatesWhereSplitLeftThem)
+{
+    SplitDeEsser d;
+    auto x = noise (1024, 0.5);
+    run (d, x);
+    const auto before = d.split[0];
+    ASSERT_NE (before.highPass1.z1, 0.0);
+
+    d.wide = true;
+    auto y = noise (1024, 0.5, 9);
+    run (d, y);
+    EXPECT_EQ (d.split[0].lowPass1.z1, before.lowPass1.z1);
+    EXPECT_EQ (d.split[0].lowPass2.z2, before.lowPass2.z2);
+    EXPECT_EQ (d.split[0].highPass1.z1, before.highPass1.z1);
+    EXPECT_EQ (d.split[0].highPass2.z2, before.highPass2.z2);
+    EXPECT_NE (d.detector[0].z1, 0.0); // the side chain kept running
+}
+
+TEST (SplitDeEsser, OverflowingInputRestartsInsteadOfMutingForGood)
+{
+    SplitDeEsser d, fresh;
+    std::vector<double> huge (64);
+    for (size_t i = 0; i < huge.size(); ++i)
+        huge[i] = (i % 2 == 0 ? 1.7e308 : -1.7e308);
+    run (d, huge);
+
+    auto a = noise (1024, 0.5, 4), b = a;
+    run (d, a);
+    run (fresh, b);
+    EXPECT_EQ (a, b);
+    EXPECT_EQ (d.maxReductionDb, fresh.maxReductionDb);
+}

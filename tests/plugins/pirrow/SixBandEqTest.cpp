@@ -194,3 +194,25 @@ TEST (SixBandEq, ClearSilencesTheStates)
     run (eq, b);
     EXPECT_EQ (a, b);
 }
+
+TEST (SixBandEq, OverflowingInputRestartsTheFiltersInsteadOfMutingForGood)
+{
+    // Finite 64-bit input this large overflows a boosted section; the next
+    // block must sound as from a fresh equaliser, not stay NaN.
+    SixBandEq eq, fresh;
+    for (auto* e : {&eq, &fresh})
+    {
+        e->gainDb[2] = 6.0;
+        e->lowCutHz = 40.0;
+    }
+
+    std::vector<double> huge (64);
+    for (size_t i = 0; i < huge.size(); ++i)
+        huge[i] = (i % 2 == 0 ? 1.7e308 : -1.7e308);
+    run (eq, huge);
+
+    auto a = noise (512, 8), b = a;
+    run (eq, a);
+    run (fresh, b);
+    EXPECT_EQ (a, b);
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -50,8 +51,8 @@ TEST (VorrinSpec, IdentityAndParameterTable)
     EXPECT_FALSE (s.allowMono);
     EXPECT_FALSE (s.markerStyle);
     EXPECT_FALSE (s.titleFlower);
-    EXPECT_EQ (s.palette[0], 0xFFFF9AD5u);
-    EXPECT_EQ (s.palette[5], 0xFF2A1440u);
+    const std::array<uint32_t, 6> palette{0xFFFF9AD5, 0xFF9FDCFF, 0xFFFF2D95, 0xFF3A7BFF, 0xFF2A1040, 0xFF2A1440};
+    EXPECT_EQ (s.palette, palette);
 
     struct Row
     {
@@ -90,11 +91,27 @@ TEST (VorrinSpec, PresetsNameKnownParametersInRange)
 {
     const auto& s = vorrin::getSpec();
     const size_t counts[] = {3, 3, 3, 3, 4, 3, 4};
+    // target, range, speed and (where listed) sens, in stored order.
+    const float values[7][4] = {
+        {-18, 5, 45},
+        {-20, 8, 25},
+        {-16, 9, 70},
+        {-17, 4, 85},
+        {-19, 6, 35, -55},
+        {-14, 10, 60},
+        {-16.9f, 9, 63.9f, -39.6f},
+    };
+    const char* ids[] = {"target", "range", "speed", "sens"};
 
     for (size_t k = 0; k < 7; ++k)
     {
         SCOPED_TRACE (k);
-        EXPECT_EQ (s.presets[k].size(), counts[k]);
+        ASSERT_EQ (s.presets[k].size(), counts[k]);
+        for (size_t i = 0; i < counts[k]; ++i)
+        {
+            EXPECT_EQ (s.presets[k][i].id, ids[i]);
+            EXPECT_EQ (s.presets[k][i].value, values[k][i]);
+        }
         for (const auto& pv : s.presets[k])
         {
             const auto index = paramIndex (s, pv.id);

@@ -195,3 +195,34 @@ TEST_F (WendroHost, AutomatedOutputAndLayerSwitchesReachTheAudio)
         for (int i = 0; i < out.getNumSamples(); ++i)
             ASSERT_NEAR (out.getSample (ch, i), input.getSample (ch, i) * gain, 1.0e-6f) << ch << " " << i;
 }
+
+TEST_F (WendroHost, StateWithASwitchedOffLayerRestoresTheSameSound)
+{
+    // A host delivers a program change with the next block: let it land first.
+    plugin->setCurrentProgram (6);
+    juce::AudioBuffer<float> scratch (2, block);
+    scratch.clear();
+    TestHost::processInBlocks (*plugin, scratch, block);
+    TestHost::setParameter (*plugin, 10, 0.0f);  // de-esser off
+    TestHost::setParameter (*plugin, 14, 0.25f); // -9 dB
+    TestHost::processInBlocks (*plugin, scratch, block);
+    const auto saved = TestHost::pluginState (*plugin);
+
+    auto other = host.load ("Wendro");
+    ASSERT_NE (other, nullptr);
+    TestHost::setPluginState (*other, saved);
+    EXPECT_EQ (TestHost::pluginState (*other), saved);
+    EXPECT_EQ (other->getCurrentProgram(), 6);
+    EXPECT_EQ (TestHost::parameter (*other, 10)->getText (TestHost::parameter (*other, 10)->getValue(), 64), "OFF");
+    EXPECT_NEAR (TestHost::parameter (*other, 2)->getValue(), 0.639f, 1.0e-5f);
+
+    auto a = testSignal (24000, 0.3f);
+    auto b = a;
+    TestHost::prepare (*plugin, rate, block);
+    TestHost::processInBlocks (*plugin, a, block);
+    TestHost::processInBlocks (*other, b, block);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << ch << " " << i;
+}

@@ -164,3 +164,26 @@ TEST (WendroSprinkle, ASibilantResonanceRaisesDeEss)
     EXPECT_NEAR (suggest (r).at ("deess"), (float) expected, 1.0e-3f);
     EXPECT_GT (expected, suggest (flatReport (8.0)).at ("deess") + 7.0);
 }
+
+TEST (WendroSprinkle, ApplyingTheSuggestionsLeavesTheLayerSwitchesAlone)
+{
+    Wendro rack;
+    for (const auto* id : {"on2", "on5"})
+    {
+        auto* p = rack.parameters.getParameter (id);
+        p->setValueNotifyingHost (0.0f);
+    }
+
+    auto report = flatReport (28.0);
+    report.correlation = 0.7;
+    rack.applySprinkle (report);
+
+    const auto s = suggest (report);
+    for (int i = 0; i < Wendro::numMacros; ++i)
+        EXPECT_NEAR (rack.getParamValue (i), s.at (rack.getSpec().params[(size_t) i].id), 1.0e-3f) << i;
+    EXPECT_NEAR (rack.getParamValue (Wendro::outputIndex), 7.0f, 1.0e-3f);
+
+    const float switches[] = {1, 0, 1, 1, 0, 1};
+    for (int k = 0; k < Wendro::numLayers; ++k)
+        EXPECT_EQ (rack.getParamValue (Wendro::firstSwitch + k), switches[k]) << k;
+}

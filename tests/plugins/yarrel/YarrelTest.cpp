@@ -79,8 +79,8 @@ TEST (YarrelSpec, IdentityAndParameterTable)
     EXPECT_FALSE (s.allowMono);
     EXPECT_FALSE (s.markerStyle);
     EXPECT_FALSE (s.titleFlower);
-    EXPECT_EQ (s.palette[0], 0xFF6A1FE0u);
-    EXPECT_EQ (s.palette[5], 0xFF1D0A3Du);
+    const std::array<uint32_t, 6> palette{0xFF6A1FE0, 0xFF9D5CFF, 0xFFFF5EC4, 0xFF3CFF9E, 0xFFFFFFFF, 0xFF1D0A3D};
+    EXPECT_EQ (s.palette, palette);
 
     struct Row
     {
@@ -120,11 +120,25 @@ TEST (YarrelSpec, PresetsNameKnownParametersInRange)
 {
     const auto& s = yarrel::getSpec();
     const size_t counts[] = {3, 4, 4, 3, 4, 4, 5};
+    const char* entries[] = {
+        "comp=45 energy=25 rel=150",
+        "comp=65 energy=10 rel=300 gate=-55",
+        "comp=75 energy=50 rel=80 ceil=-2",
+        "comp=35 energy=45 rel=90",
+        "comp=55 energy=20 rel=220 gate=-66",
+        "comp=85 energy=35 rel=110 ceil=-3",
+        "comp=63.9 energy=39.6 rel=369 gate=-69 ceil=-3",
+    };
 
     for (size_t k = 0; k < 7; ++k)
     {
         SCOPED_TRACE (k);
         EXPECT_EQ (s.presets[k].size(), counts[k]);
+        juce::StringArray listed;
+        for (const auto& pv : s.presets[k])
+            listed.add (pv.id + "=" + juce::String (pv.value));
+        EXPECT_EQ (listed.joinIntoString (" "), entries[k]);
+
         for (const auto& pv : s.presets[k])
         {
             const auto index = paramIndex (s, pv.id);

@@ -155,7 +155,9 @@ TEST (KrevinHooks, MorningBirdsongLiftsTheTopBandWhileTheOneBelowCompresses)
     EXPECT_GE (krevin.moduleMeters[3].load(), -6.0f);
     EXPECT_GE (krevin.moduleMeters[2].load(), 0.0f); // turned down, if at all
     EXPECT_LE (krevin.moduleMeters[2].load(), 4.0f);
-    EXPECT_GT (krevin.responseDbAt (12000.0), 1.0); // the curve shows the lift
+    EXPECT_GT (krevin.responseDbAt (12000.0), 1.0);  // the curve shows the lift
+    EXPECT_EQ (krevin.moduleMeters[4].load(), 0.0f); // only the four band slots are written
+    EXPECT_EQ (krevin.moduleMeters[5].load(), 0.0f);
 }
 
 //==============================================================================

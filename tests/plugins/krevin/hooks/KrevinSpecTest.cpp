@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
+#include <vector>
 
 using namespace orvane;
 
@@ -151,4 +153,30 @@ TEST (KrevinSpec, PresetWorkedValues)
     }
     EXPECT_EQ (s.presets[6].back().id, "knee");
     EXPECT_EQ (s.presets[6].back().value, 9.0f);
+}
+
+TEST (KrevinSpec, PresetListsInStoredOrder)
+{
+    using List = std::vector<std::pair<const char*, float>>;
+    const List expected[] = {
+        {{"rg1", -4}, {"rg2", -3}, {"rg3", -3}, {"rg4", -2}, {"t4", -30}},
+        {{"x1", 90}, {"x2", 396}, {"x3", 3000}, {"rg1", -8}, {"t1", -28}, {"a1", 40}, {"r1", 500}, {"g1", 3}},
+        {{"x1", 200}, {"x2", 1500}, {"x3", 6000}, {"rg3", -9}, {"t3", -30}, {"rg4", -6}, {"a3", 1}, {"a4", 0.5f}},
+        {{"x1", 300}, {"x2", 2500}, {"x3", 9000}, {"rg4", 6}, {"t4", -36}, {"rg3", -4}, {"a4", 2}, {"r4", 60}},
+        {{"rg1", -3}, {"rg2", 3}, {"rg3", 3}, {"rg4", -3}, {"t2", -34}, {"t3", -34}, {"knee", 14}},
+        {{"x1", 150}, {"x2", 800}, {"x3", 7000}, {"rg4", 9}, {"t4", -40}, {"g4", 1.5f}, {"rg1", -5}, {"knee", 16}},
+        {{"x1", 396}, {"x2", 639}, {"x3", 963}, {"rg1", -3}, {"rg2", -6}, {"rg3", -9}, {"rg4", 3}, {"t1", -21}, {"t2", -24}, {"t3", -27}, {"a1", 9}, {"a2", 6}, {"a3", 3}, {"r1", 369}, {"r2", 369}, {"r3", 369}, {"knee", 9}},
+    };
+
+    const auto& s = krevin::getSpec();
+    for (size_t k = 0; k < 7; ++k)
+    {
+        SCOPED_TRACE (k + 1);
+        ASSERT_EQ (s.presets[k].size(), expected[k].size());
+        for (size_t i = 0; i < expected[k].size(); ++i)
+        {
+            EXPECT_EQ (s.presets[k][i].id, expected[k][i].first) << i;
+            EXPECT_EQ (s.presets[k][i].value, expected[k][i].second) << expected[k][i].first;
+        }
+    }
 }
