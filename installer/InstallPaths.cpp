@@ -65,9 +65,11 @@ bool copyFileKeepingMode (const juce::File& from, const juce::File& to)
     if (!from.copyFileTo (to))
         return false;
 #if !JUCE_WINDOWS
+    // Permission bits only: a set-user-id bit from a download must not survive
+    // a copy made with administrator rights.
     struct stat info;
     if (::stat (from.getFullPathName().toRawUTF8(), &info) == 0)
-        ::chmod (to.getFullPathName().toRawUTF8(), info.st_mode & 07777);
+        ::chmod (to.getFullPathName().toRawUTF8(), info.st_mode & 0777);
 #endif
     return true;
 }

@@ -125,6 +125,10 @@ juce::String copyOne (const PlanItem& item)
         return copyFailed;
 
     const auto target = destination.getChildFile (name);
+    // Started from the install folder itself: the item is already in place,
+    // and deleting the "old copy" would delete the only one.
+    if (target == source)
+        return {};
     if (entryExists (target))
     {
         if (target.isDirectory() && !target.isSymbolicLink())

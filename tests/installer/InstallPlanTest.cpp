@@ -154,6 +154,31 @@ TEST_F (CopyOneTest, CopiesBundleTreeAndApplication)
 #endif
 }
 
+#if !JUCE_WINDOWS
+TEST_F (CopyOneTest, PermissionBitsAreKeptButNotSetUserId)
+{
+    const auto app = addApplication();
+    ASSERT_EQ (::chmod (app.getFullPathName().toRawUTF8(), 04750), 0);
+    EXPECT_EQ (copyOne ({app, appDestination()}), juce::String());
+
+    struct stat info;
+    ASSERT_EQ (::stat (appDestination().getChildFile (app.getFileName()).getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 07777, 0750u);
+}
+#endif
+
+TEST_F (CopyOneTest, ItemAlreadyInItsPlaceIsKept)
+{
+    // the installer started from the install folders themselves
+    const auto bundle = addBundle ("ORVANE Nubrel.vst3", "only copy");
+    const auto app = addApplication();
+
+    EXPECT_EQ (copyOne ({bundle, bundle.getParentDirectory()}), juce::String());
+    EXPECT_EQ (copyOne ({app, download}), juce::String());
+    EXPECT_EQ (bundle.getChildFile ("Contents/x86_64-linux/plugin.so").loadFileAsString(), "only copy");
+    EXPECT_EQ (app.loadFileAsString(), "application");
+}
+
 TEST_F (CopyOneTest, OlderCopyIsReplacedCompletelyWithoutFollowingLinks)
 {
     const auto bundle = addBundle ("ORVANE Nubrel.vst3", "new");

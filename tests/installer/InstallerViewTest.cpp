@@ -130,6 +130,26 @@ TEST_F (InstallerViewTest, StatusLinesAndButtonStates)
     EXPECT_TRUE (one->getButton().isEnabled());
 }
 
+TEST_F (InstallerViewTest, ButtonFaceIsGreyWhileDisabled)
+{
+    // a point of the pill's face left of the text, below the gloss
+    const auto facePixel = [] (InstallerView& view)
+    {
+        return view.createComponentSnapshot (view.getLocalBounds(), true, 1.0f).getPixelAt (300, 508);
+    };
+    const auto isGrey = [] (juce::Colour c)
+    { return std::abs (c.getRed() - c.getGreen()) < 8 && std::abs (c.getGreen() - c.getBlue()) < 8; };
+
+    const auto nothingFound = makeView (true);
+    const auto disabled = facePixel (*nothingFound);
+    EXPECT_TRUE (isGrey (disabled)) << disabled.toDisplayString (true);
+
+    addProducts ({"Marnet"});
+    const auto ready = makeView (true);
+    const auto enabled = facePixel (*ready);
+    EXPECT_GT (enabled.getRed(), enabled.getGreen() + 100) << enabled.toDisplayString (true);
+}
+
 TEST_F (InstallerViewTest, SnapshotKnobsSitStillInTheirSlots)
 {
     const auto view = makeView (true);
