@@ -2,6 +2,7 @@
 
 #include "ParamValueText.h"
 #include "PresetNames.h"
+#include "SavedState.h"
 
 #include <cmath>
 
@@ -14,9 +15,6 @@ namespace orvane
 
 namespace
 {
-const juce::Identifier programProperty ("program");
-const juce::Identifier valueProperty ("value");
-
 /** Sets flush-to-zero and denormals-are-zero for its lifetime and restores
     the caller's MXCSR afterwards.
 */
@@ -355,19 +353,12 @@ void OrvaneProcessor::setCurrentProgram (int index)
 
 void OrvaneProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    auto state = parameters.copyState();
-    state.setProperty (programProperty, currentProgram.load (std::memory_order_relaxed), nullptr);
-
-    if (auto xml = state.createXml())
-        copyXmlToBinary (*xml, destData);
+    writeSavedState (parameters.copyState(), currentProgram.load (std::memory_order_relaxed), destData);
 }
 
 void OrvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr)
-        return;
-
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = readSavedStateXml (data, sizeInBytes);
 
     if (xml == nullptr)
         return;
@@ -379,16 +370,8 @@ void OrvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
         return;
 
     // The root is renamed to our own type so later saves write "ORVANE" again.
-    juce::ValueTree tree (stateType);
-    tree.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*xml), nullptr);
-
-    // A value that is no finite number would poison the DSP: that parameter takes its default.
-    for (auto child : tree)
-        if (child.hasProperty (valueProperty) && !std::isfinite ((double) child.getProperty (valueProperty)))
-            child.removeProperty (valueProperty, nullptr);
-
-    const auto program = (int) tree.getProperty (programProperty, 0);
-    currentProgram.store (juce::jlimit (0, numPrograms - 1, program), std::memory_order_relaxed);
+    const auto tree = adoptSavedState (*xml, stateType);
+    currentProgram.store (savedProgram (tree, numPrograms), std::memory_order_relaxed);
 
     parameters.replaceState (tree);
 }

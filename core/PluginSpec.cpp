@@ -26,19 +26,28 @@ ParamSpec makeFloatParam (const char* id,
     return p;
 }
 
-ParamSpec makeChoiceParam (const char* id, const char* name, const juce::StringArray& choices)
+ParamSpec makeChoiceParam (const char* id,
+                           const char* name,
+                           const juce::StringArray& choices,
+                           float defaultValue,
+                           int group)
 {
     ParamSpec p;
     p.id = id;
     p.name = name;
     p.minValue = 0.0f;
     p.maxValue = (float) (choices.size() - 1);
-    p.defaultValue = 1.0f;
+    p.defaultValue = defaultValue;
     p.centre = 0.0f;
-    p.group = 3;
+    p.group = group;
     p.decimals = 1;
     p.choices = choices;
     return p;
+}
+
+ParamSpec makeChoiceParam (const char* id, const char* name, const juce::StringArray& choices)
+{
+    return makeChoiceParam (id, name, choices, 1.0f, 3);
 }
 
 int paramIndex (const PluginSpec& spec, const juce::String& id) noexcept
@@ -48,6 +57,14 @@ int paramIndex (const PluginSpec& spec, const juce::String& id) noexcept
             return (int) i;
 
     return -1;
+}
+
+int steppedBandAt (double hz, const double* splits, int numSplits) noexcept
+{
+    int band = 0;
+    while (band < numSplits && !(hz < splits[band]))
+        ++band;
+    return band;
 }
 
 } // namespace orvane

@@ -82,11 +82,25 @@ ParamSpec makeFloatParam (const char* id,
                           int group,
                           int decimals);
 
+/** A parameter with choices: range 0..count - 1, starting at defaultValue. */
+ParamSpec makeChoiceParam (const char* id,
+                           const char* name,
+                           const juce::StringArray& choices,
+                           float defaultValue,
+                           int group);
+
 /** A two-state layer switch: range 0..count - 1, default 1, group 3. */
 ParamSpec makeChoiceParam (const char* id, const char* name, const juce::StringArray& choices);
 
 /** Position of the first parameter with exactly this id (case-sensitive), or -1. */
 int paramIndex (const PluginSpec& spec, const juce::String& id) noexcept;
+
+/** Band of a stepped response curve that holds hz: bands are counted up
+    until the first split lying above hz, so a frequency on a split belongs
+    to the band above it (and NaN to the top band). Splits out of order are
+    taken as they come; the result is 0..numSplits.
+*/
+int steppedBandAt (double hz, const double* splits, int numSplits) noexcept;
 
 /** Horizontal position of a frequency on the family's log 20 Hz..20 kHz axis
     inside area (anything with getX() and getWidth(), e.g. juce::Rectangle<float>).

@@ -2,10 +2,14 @@
 
 #include "SprinkleReport.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace orvane
 {
+
+/** v limited to lo..hi (lo for NaN), as the suggestions clamp their values. */
+inline double clampTo (double v, double lo, double hi) noexcept { return std::min (hi, std::max (lo, v)); }
 
 using BandEnergies = std::array<double, SprinkleReport::numBands>;
 

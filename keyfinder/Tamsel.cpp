@@ -1,18 +1,14 @@
 #include "Tamsel.h"
 
 #include "PresetNames.h"
+#include "SavedState.h"
 #include "TamselBoard.h"
 #include "editor/FramedEditor.h"
-
-#include <cmath>
 
 namespace orvane
 {
 namespace
 {
-const juce::Identifier programProperty ("program");
-const juce::Identifier valueProperty ("value");
-
 constexpr const char* parameterIds[] = {"bass", "low", "high", "memory"};
 
 std::unique_ptr<juce::AudioParameterFloat> makeParameter (const char* id,
@@ -176,35 +172,21 @@ const juce::String Tamsel::getProgramName (int index)
 //==============================================================================
 void Tamsel::getStateInformation (juce::MemoryBlock& destData)
 {
-    auto state = parameters.copyState();
-    state.setProperty (programProperty, currentProgram.load (std::memory_order_relaxed), nullptr);
-
-    if (auto xml = state.createXml())
-        copyXmlToBinary (*xml, destData);
+    writeSavedState (parameters.copyState(), currentProgram.load (std::memory_order_relaxed), destData);
 }
 
 void Tamsel::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0)
-        return;
-
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = readSavedStateXml (data, sizeInBytes);
 
     if (xml == nullptr)
         return;
 
     // Any tree is taken over; its root is renamed so later saves say "TAMSEL".
-    juce::ValueTree tree (parameters.state.getType());
-    tree.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*xml), nullptr);
-
-    // A value that is no finite number would reach the detector's search band:
-    // that parameter takes its default instead.
-    for (auto child : tree)
-        if (child.hasProperty (valueProperty) && !std::isfinite ((double) child.getProperty (valueProperty)))
-            child.removeProperty (valueProperty, nullptr);
-
-    const auto program = (int) tree.getProperty (programProperty, 0);
-    currentProgram.store (juce::jlimit (0, numPrograms - 1, program), std::memory_order_relaxed);
+    // A value that is no finite number would reach the detector's search band,
+    // so it is dropped and that parameter takes its default.
+    const auto tree = adoptSavedState (*xml, parameters.state.getType());
+    currentProgram.store (savedProgram (tree, numPrograms), std::memory_order_relaxed);
 
     parameters.replaceState (tree);
 }

@@ -11,18 +11,7 @@ namespace
 // The RBJ high shelf at a fixed corner, limited only by the rate's top.
 void designEmphasisShelf (BiquadSection& section, double gainDb, double sampleRate) noexcept
 {
-    const double f = std::min (0.49 * sampleRate, 2500.0);
-    const double w = 6.283185307179586476925286766559 * f / sampleRate;
-    const double c = std::cos (w), s = std::sin (w);
-    const double q = 0.7;
-    const double A = std::pow (10.0, gainDb / 40.0);
-    const double beta = 2.0 * std::sqrt (A) * s / (2.0 * q);
-    const double a0 = (A + 1.0) - (A - 1.0) * c + beta;
-    section.b0 = A * ((A + 1.0) + (A - 1.0) * c + beta) / a0;
-    section.b1 = -2.0 * A * ((A - 1.0) + (A + 1.0) * c) / a0;
-    section.b2 = A * ((A + 1.0) + (A - 1.0) * c - beta) / a0;
-    section.a1 = 2.0 * ((A - 1.0) - (A + 1.0) * c) / a0;
-    section.a2 = ((A + 1.0) - (A - 1.0) * c - beta) / a0;
+    designHighShelf (section, std::min (0.49 * sampleRate, 2500.0), 0.7, gainDb, sampleRate);
 }
 } // namespace
 

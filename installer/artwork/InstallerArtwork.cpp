@@ -5,6 +5,8 @@
 //
 // Usage: orvane_installer_artwork [--check] <output folder> <Lato-Black.ttf>
 
+#include "ArtKit.h"
+
 #include <juce_events/juce_events.h>
 #include <juce_graphics/juce_graphics.h>
 
@@ -13,24 +15,13 @@
 
 namespace
 {
+namespace artkit = orvane::artkit;
 using juce::Colour;
 using juce::Graphics;
 using juce::Image;
 using juce::Path;
 
 constexpr float pi = juce::MathConstants<float>::pi;
-
-Path sparklePath (float cx, float cy, float r)
-{
-    Path p;
-    p.startNewSubPath (cx, cy - r);
-    p.quadraticTo (cx, cy, cx + r, cy);
-    p.quadraticTo (cx, cy, cx, cy + r);
-    p.quadraticTo (cx, cy, cx - r, cy);
-    p.quadraticTo (cx, cy, cx, cy - r);
-    p.closeSubPath();
-    return p;
-}
 
 // 480 x 142: the family word in bubbly letters with a white rim and a shadow.
 Image makeLogo (const juce::Typeface::Ptr& typeface)
@@ -79,7 +70,7 @@ Image makeLogo (const juce::Typeface::Ptr& typeface)
     } sparkles[] = {{14.0f, 22.0f, 11.0f, 0xFFFFD400}, {462.0f, 30.0f, 13.0f, 0xFF35C8FF}, {450.0f, 118.0f, 8.0f, 0xFFFF2D95}, {30.0f, 120.0f, 7.0f, 0xFF3EE07A}};
     for (const auto& s : sparkles)
     {
-        const auto p = sparklePath (s.x, s.y, s.r);
+        const auto p = artkit::sparklePath (s.x, s.y, s.r);
         g.setColour (Colour (0xFF1B1030));
         g.strokePath (p, juce::PathStrokeType (2.5f));
         g.setColour (Colour (s.colour));
@@ -167,35 +158,6 @@ Image makeCloud()
     g.fillEllipse (95.0f, 45.0f, 50.0f, 24.0f);
     return image;
 }
-
-bool writePng (const Image& image, const juce::File& file)
-{
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    if (!out.openedOk())
-        return false;
-    juce::PNGImageFormat png;
-    return png.writeImageToStream (image, out) && (out.flush(), out.getStatus().wasOk());
-}
-
-// The committed file must decode to what this program draws now (compared
-// after the same PNG round trip, so premultiplication cannot differ).
-bool matchesPng (const Image& image, const juce::File& file)
-{
-    juce::PNGImageFormat png;
-    juce::MemoryOutputStream encoded;
-    if (!png.writeImageToStream (image, encoded))
-        return false;
-    const auto drawn = juce::ImageFileFormat::loadFrom (encoded.getData(), encoded.getDataSize());
-    const auto stored = juce::ImageFileFormat::loadFrom (file);
-    if (!stored.isValid() || stored.getBounds() != drawn.getBounds())
-        return false;
-    for (int y = 0; y < drawn.getHeight(); ++y)
-        for (int x = 0; x < drawn.getWidth(); ++x)
-            if (drawn.getPixelAt (x, y) != stored.getPixelAt (x, y))
-                return false;
-    return true;
-}
 } // namespace
 
 int main (int argc, char** argv)
@@ -226,12 +188,8 @@ int main (int argc, char** argv)
     int failures = 0;
     const auto emit = [&] (const Image& image, const char* fileName)
     {
-        const auto file = folder.getChildFile (fileName);
-        if (!(check ? matchesPng (image, file) : writePng (image, file)))
-        {
-            std::fprintf (stderr, check ? "%s differs from the generator's drawing\n" : "cannot write %s\n", file.getFullPathName().toRawUTF8());
+        if (!orvane::artkit::emitPng (image, folder.getChildFile (fileName), check))
             ++failures;
-        }
     };
     emit (makeLogo (typeface), "logo.png");
     emit (makeTray(), "tray.png");

@@ -12,17 +12,16 @@ namespace
 // Positions in the specification's parameter list.
 constexpr int firstCrossover = 0;
 constexpr int firstLevel = 4; // "l1"; "l2".."l4" follow every two
-
-double clampTo (double v, double lo, double hi) { return std::min (hi, std::max (lo, v)); }
 } // namespace
 
 bool Doskel::hasResponseCurve() { return true; }
 
 double Doskel::responseDbAt (double hz)
 {
-    int band = 0;
-    while (band < 3 && !(hz < (double) getParamValue (firstCrossover + band)))
-        ++band;
+    const double splits[] = {(double) getParamValue (firstCrossover),
+                             (double) getParamValue (firstCrossover + 1),
+                             (double) getParamValue (firstCrossover + 2)};
+    const auto band = steppedBandAt (hz, splits, 3);
 
     return (double) getParamValue (firstLevel + 2 * band);
 }

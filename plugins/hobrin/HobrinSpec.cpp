@@ -11,17 +11,7 @@ const PluginSpec& hobrin::getSpec()
 
 ParamSpec hobrin::makeNoisePrintParam (const juce::StringArray& choices)
 {
-    ParamSpec p;
-    p.id = "mode";
-    p.name = "Noise Print";
-    p.minValue = 0.0f;
-    p.maxValue = (float) (choices.size() - 1);
-    p.defaultValue = 0.0f;
-    p.centre = 0.0f;
-    p.group = 1;
-    p.decimals = 1;
-    p.choices = choices;
-    return p;
+    return makeChoiceParam ("mode", "Noise Print", choices, 0.0f, 1);
 }
 
 PluginSpec hobrin::makeSpec()

@@ -1,21 +1,12 @@
 #include "KrevinEngine.h"
 
+#include "dsp/Decibels.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace orvane
 {
-
-namespace
-{
-constexpr double ln10Over20 = 0.11512925464970228420; // dB to amplitude: exp (dB * ln 10 / 20)
-constexpr double levelFloor = 1.0e-12;                // -240 dBFS
-
-double levelDb (double amplitude) noexcept
-{
-    return std::log (std::max (amplitude, levelFloor)) / ln10Over20;
-}
-} // namespace
 
 double KrevinEngine::rangeAmount (double overDb, double knee) noexcept
 {

@@ -12,17 +12,16 @@ namespace
 // Positions in the specification's parameter list.
 constexpr int firstCrossover = 0;
 constexpr int firstBandGain = 7; // "g1"; "g2".."g4" follow every five
-
-double clampTo (double v, double lo, double hi) { return std::min (hi, std::max (lo, v)); }
 } // namespace
 
 bool Krevin::hasResponseCurve() { return true; }
 
 double Krevin::responseDbAt (double hz)
 {
-    int band = 0;
-    while (band < 3 && !(hz < (double) getParamValue (firstCrossover + band)))
-        ++band;
+    const double splits[] = {(double) getParamValue (firstCrossover),
+                             (double) getParamValue (firstCrossover + 1),
+                             (double) getParamValue (firstCrossover + 2)};
+    const auto band = steppedBandAt (hz, splits, 3);
 
     const float db = getParamValue (firstBandGain + 5 * band) - moduleMeters[(size_t) band].load();
     return (double) db;

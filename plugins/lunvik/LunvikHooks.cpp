@@ -7,11 +7,6 @@
 namespace orvane
 {
 
-namespace
-{
-double clampTo (double v, double lo, double hi) { return std::min (hi, std::max (lo, v)); }
-} // namespace
-
 ParamValueList Lunvik::suggestFromSprinkle (const SprinkleReport& report)
 {
     const auto loud = report.loudDb;

@@ -11,16 +11,7 @@ const PluginSpec& lunvik::getSpec()
 
 ParamSpec lunvik::makeModeParam (const char* id, const char* name, const juce::StringArray& choices)
 {
-    ParamSpec p;
-    p.id = id;
-    p.name = name;
-    p.minValue = 0.0f;
-    p.maxValue = (float) (choices.size() - 1);
-    p.defaultValue = 0.0f;
-    p.centre = 0.0f;
-    p.group = 0;
-    p.choices = choices;
-    return p;
+    return makeChoiceParam (id, name, choices, 0.0f, 0);
 }
 
 PluginSpec lunvik::makeSpec()

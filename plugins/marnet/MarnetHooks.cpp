@@ -7,11 +7,6 @@
 namespace orvane
 {
 
-namespace
-{
-double clampTo (double v, double lo, double hi) { return std::min (hi, std::max (lo, v)); }
-} // namespace
-
 bool Marnet::hasResponseCurve() { return true; }
 
 double Marnet::responseDbAt (double hz)

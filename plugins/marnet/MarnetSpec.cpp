@@ -5,17 +5,7 @@ namespace orvane
 
 ParamSpec marnet::makeSwitchParam (const char* id, const char* name, const juce::StringArray& choices)
 {
-    ParamSpec p;
-    p.id = id;
-    p.name = name;
-    p.minValue = 0.0f;
-    p.maxValue = (float) (choices.size() - 1);
-    p.defaultValue = 0.0f;
-    p.centre = 0.0f;
-    p.group = 1;
-    p.decimals = 1;
-    p.choices = choices;
-    return p;
+    return makeChoiceParam (id, name, choices, 0.0f, 1);
 }
 
 const PluginSpec& marnet::getSpec()

@@ -1,5 +1,7 @@
 #include "NubrelEngine.h"
 
+#include "dsp/Decibels.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -9,15 +11,6 @@ namespace orvane
 
 namespace
 {
-constexpr double ln10Over20 = 0.11512925464970228420; // dB to amplitude: exp (dB * ln 10 / 20)
-constexpr double levelFloor = 1.0e-12;                // -240 dBFS
-
-// 20 log10 through the natural log: the same value, at a fraction of libm's log10 cost.
-double levelDb (double amplitude) noexcept
-{
-    return std::log (std::max (amplitude, levelFloor)) / ln10Over20;
-}
-
 double softKneeGainDb (double over, double slope, double kneeDb) noexcept
 {
     if (kneeDb > 0.0 && std::abs (over) <= kneeDb * 0.5)

@@ -15,8 +15,6 @@ constexpr int firstCrossover = 0;
 constexpr int firstBandGain = 5; // "g1"; "g2".."g4" follow every three
 constexpr int floatAFreq = 15;
 constexpr int floatBFreq = 19;
-
-double clampTo (double v, double lo, double hi) { return std::min (hi, std::max (lo, v)); }
 } // namespace
 
 bool Nubrel::hasResponseCurve() { return true; }
@@ -25,9 +23,10 @@ double Nubrel::responseDbAt (double hz)
 {
     const auto fs = getSampleRate() > 0.0 ? getSampleRate() : 48000.0;
 
-    int band = 0;
-    while (band < 3 && !(hz < (double) getParamValue (firstCrossover + band)))
-        ++band;
+    const double splits[] = {(double) getParamValue (firstCrossover),
+                             (double) getParamValue (firstCrossover + 1),
+                             (double) getParamValue (firstCrossover + 2)};
+    const auto band = steppedBandAt (hz, splits, 3);
 
     const float base = getParamValue (firstBandGain + 3 * band) - moduleMeters[(size_t) band].load();
 

@@ -1,15 +1,12 @@
 #include "Vorrin.h"
 
+#include "SprinkleAnalysis.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace orvane
 {
-
-namespace
-{
-double clampTo (double v, double lo, double hi) { return std::min (hi, std::max (lo, v)); }
-} // namespace
 
 ParamValueList Vorrin::suggestFromSprinkle (const SprinkleReport& report)
 {

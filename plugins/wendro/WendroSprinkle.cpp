@@ -6,11 +6,6 @@
 namespace orvane
 {
 
-namespace
-{
-double clampTo (double v, double lo, double hi) { return std::min (hi, std::max (lo, v)); }
-} // namespace
-
 ParamValueList Wendro::suggestFromSprinkle (const SprinkleReport& report)
 {
     const auto& e = report.bandEnergy;

@@ -1,15 +1,12 @@
 #include "Yarrel.h"
 
+#include "SprinkleAnalysis.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace orvane
 {
-
-namespace
-{
-double clampTo (double v, double lo, double hi) { return std::min (hi, std::max (lo, v)); }
-} // namespace
 
 double yarrel::softKneeGainDb (double levelDb, double thresholdDb, double ratio, double kneeDb) noexcept
 {

@@ -4,6 +4,8 @@
 //
 // Usage: orvane_artwork_generator <output folder>
 
+#include "ArtKit.h"
+
 #include <juce_events/juce_events.h>
 #include <juce_graphics/juce_graphics.h>
 
@@ -12,6 +14,7 @@
 
 namespace
 {
+namespace artkit = orvane::artkit;
 using juce::Colour;
 using juce::Graphics;
 using juce::Image;
@@ -229,35 +232,6 @@ void drawKnobFace (Graphics& g, const Geometry& k, const Product& product)
     g.drawEllipse (cx - crx, capTop - cry, 2 * crx, 2 * cry, juce::jmax (1.2f, 0.012f * s));
 }
 
-bool writePng (const Image& image, const juce::File& file)
-{
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    if (!out.openedOk())
-        return false;
-    juce::PNGImageFormat png;
-    return png.writeImageToStream (image, out) && (out.flush(), out.getStatus().wasOk());
-}
-
-// The committed file must decode to what this program draws now (compared
-// after the same PNG round trip, so premultiplication cannot differ).
-bool matchesPng (const Image& image, const juce::File& file)
-{
-    juce::PNGImageFormat png;
-    juce::MemoryOutputStream encoded;
-    if (!png.writeImageToStream (image, encoded))
-        return false;
-    const auto drawn = juce::ImageFileFormat::loadFrom (encoded.getData(), encoded.getDataSize());
-    const auto stored = juce::ImageFileFormat::loadFrom (file);
-    if (!stored.isValid() || stored.getBounds() != drawn.getBounds())
-        return false;
-    for (int y = 0; y < drawn.getHeight(); ++y)
-        for (int x = 0; x < drawn.getWidth(); ++x)
-            if (drawn.getPixelAt (x, y) != stored.getPixelAt (x, y))
-                return false;
-    return true;
-}
-
 Image makeBadge (int side)
 {
     Image image (Image::ARGB, side, side, true);
@@ -303,16 +277,8 @@ Image makeBadge (int side)
     g.fillPath (o);
 
     // sparkle in the middle
-    Path sparkle;
-    const auto r = 0.08f * s;
-    sparkle.startNewSubPath (c, c - r);
-    sparkle.quadraticTo (c, c, c + r, c);
-    sparkle.quadraticTo (c, c, c, c + r);
-    sparkle.quadraticTo (c, c, c - r, c);
-    sparkle.quadraticTo (c, c, c, c - r);
-    sparkle.closeSubPath();
     g.setColour (Colour (0xffffd400));
-    g.fillPath (sparkle);
+    g.fillPath (artkit::sparklePath (c, c, 0.08f * s));
 
     // gloss
     juce::ColourGradient gloss (juce::Colours::white.withAlpha ((juce::uint8) 150), 0, 0.14f * s, juce::Colours::white.withAlpha ((juce::uint8) 0), 0, 0.5f * s, false);
@@ -366,13 +332,8 @@ int main (int argc, char** argv)
     int failures = 0;
     const auto emit = [&] (const Image& image, const char* fileName)
     {
-        const auto file = folder.getChildFile (fileName);
-        const auto ok = check ? matchesPng (image, file) : writePng (image, file);
-        if (!ok)
-        {
-            std::fprintf (stderr, check ? "%s differs from the generator's drawing\n" : "cannot write %s\n", file.getFullPathName().toRawUTF8());
+        if (!orvane::artkit::emitPng (image, folder.getChildFile (fileName), check))
             ++failures;
-        }
     };
 
     emit (makeBadge (128), "orvane_badge_128.png");

@@ -1,9 +1,8 @@
 // The built "ORVANE Tamsel.vst3" driven as a host drives it.
+#include "FactoryCheck.h"
 #include "TestHost.h"
 
 #include <gtest/gtest.h>
-
-#include <pluginterfaces/base/ipluginbase.h>
 
 #include <cstring>
 
@@ -11,112 +10,17 @@ namespace
 {
 using orvane::TestHost;
 
-/** Opens the module's shared object and reads its factory as a scanner does. */
-class ModuleFactory
-{
-public:
-    explicit ModuleFactory (const juce::File& bundle)
-    {
-        if (!library.open (TestHost::moduleBinary (bundle).getFullPathName()))
-            return;
-
-        using EntryFn = bool (*) (void*);
-        if (auto entry = (EntryFn) library.getFunction ("ModuleEntry"))
-            entered = entry (library.getNativeHandle());
-
-        using FactoryFn = Steinberg::IPluginFactory* (*) ();
-        if (auto getFactory = (FactoryFn) library.getFunction ("GetPluginFactory"))
-            factory = getFactory();
-    }
-
-    ~ModuleFactory()
-    {
-        if (factory != nullptr)
-            factory->release();
-
-        using ExitFn = bool (*)();
-        if (entered)
-            if (auto exitFn = (ExitFn) library.getFunction ("ModuleExit"))
-                exitFn();
-    }
-
-    juce::DynamicLibrary library;
-    Steinberg::IPluginFactory* factory = nullptr;
-    bool entered = false;
-};
-
-juce::uint32 wordAt (const Steinberg::TUID cid, int index)
-{
-    const auto* b = reinterpret_cast<const juce::uint8*> (cid) + index * 4;
-#if JUCE_WINDOWS
-    if (index == 0)
-        return juce::ByteOrder::littleEndianInt (b);
-    if (index == 1)
-        return ((juce::uint32) juce::ByteOrder::littleEndianShort (b) << 16) | juce::ByteOrder::littleEndianShort (b + 2);
-#endif
-    return juce::ByteOrder::bigEndianInt (b);
-}
-
-constexpr juce::uint32 fourCC (const char* s)
-{
-    return ((juce::uint32) (juce::uint8) s[0] << 24) | ((juce::uint32) (juce::uint8) s[1] << 16)
-           | ((juce::uint32) (juce::uint8) s[2] << 8) | (juce::uint32) (juce::uint8) s[3];
-}
-
 TEST (TamselModule, FactoryListsAnFxEffectUnderTheFamilyVendor)
 {
-    ModuleFactory m (TestHost::bundleFor ("Tamsel"));
-    ASSERT_NE (m.factory, nullptr);
-    EXPECT_TRUE (m.entered);
+    orvane::expectFamilyFactory ("Tamsel", "Tmsl");
 
-    Steinberg::PFactoryInfo info{};
-    ASSERT_EQ (m.factory->getFactoryInfo (&info), Steinberg::kResultOk);
-    EXPECT_STREQ (info.vendor, "ORVANE");
-    ASSERT_EQ (m.factory->countClasses(), 2);
-
-    Steinberg::IPluginFactory2* factory2 = nullptr;
-    ASSERT_EQ (m.factory->queryInterface (Steinberg::IPluginFactory2_iid, (void**) &factory2), Steinberg::kResultOk);
-
-    const char* categories[] = {"Audio Module Class", "Component Controller Class"};
-    const juce::uint32 secondWords[] = {0x9182FAEB, 0x1234ABCD};
-    for (int i = 0; i < 2; ++i)
-    {
-        SCOPED_TRACE (categories[i]);
-        Steinberg::PClassInfo2 c{};
-        ASSERT_EQ (factory2->getClassInfo2 (i, &c), Steinberg::kResultOk);
-        EXPECT_STREQ (c.category, categories[i]);
-        EXPECT_STREQ (c.name, "Tamsel");
-        EXPECT_STREQ (c.subCategories, "Fx");
-        EXPECT_STREQ (c.vendor, "ORVANE");
-        EXPECT_STREQ (c.version, "0.2.0");
-        EXPECT_STREQ (c.sdkVersion, "VST 3.7.2");
-        EXPECT_EQ (c.classFlags, 0u);
-        EXPECT_EQ (c.cardinality, Steinberg::PClassInfo::kManyInstances);
-        EXPECT_EQ (wordAt (c.cid, 0), 0xABCDEF01u);
-        EXPECT_EQ (wordAt (c.cid, 1), secondWords[i]);
-        EXPECT_EQ (wordAt (c.cid, 2), fourCC ("Orvn"));
-        EXPECT_EQ (wordAt (c.cid, 3), fourCC ("Tmsl"));
-    }
-    factory2->release();
-
-    for (auto* name : {"GetPluginFactory", "ModuleEntry", "ModuleExit"})
-        EXPECT_NE (m.library.getFunction (name), nullptr) << name;
+    orvane::ModuleFactory m (TestHost::bundleFor ("Tamsel"));
     EXPECT_EQ (m.library.getFunction ("createPluginFilter"), nullptr);
 }
 
 TEST (TamselModule, ScannerSeesAStereoEffectWithoutMidi)
 {
-    TestHost host;
-    auto found = host.describe (TestHost::bundleFor ("Tamsel"));
-    ASSERT_EQ (found.size(), 1);
-    const auto& d = *found[0];
-    EXPECT_EQ (d.name, "Tamsel");
-    EXPECT_EQ (d.manufacturerName, "ORVANE");
-    EXPECT_EQ (d.version, "0.2.0");
-    EXPECT_EQ (d.category, "Fx");
-    EXPECT_FALSE (d.isInstrument);
-    EXPECT_EQ (d.numInputChannels, 2);
-    EXPECT_EQ (d.numOutputChannels, 2);
+    orvane::expectScannedAsFamilyEffect ("Tamsel");
 }
 
 TEST (TamselModule, HostSeesParametersProgramsStateAndUnchangedAudio)

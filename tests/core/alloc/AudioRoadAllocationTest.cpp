@@ -1,96 +1,10 @@
 #include "Nubrel.h"
 
+#include "AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
-
-// Every heap allocation of the armed thread is counted, through operator new
-// as well as malloc and friends.
-namespace
-{
-thread_local bool armed = false;
-std::atomic<int> allocations{0};
-
-void noteAllocation() noexcept
-{
-    if (armed)
-        allocations.fetch_add (1);
-}
-
-struct CountAllocations
-{
-    CountAllocations()
-    {
-        allocations = 0;
-        armed = true;
-    }
-    ~CountAllocations() { armed = false; }
-    int count() const { return allocations.load(); }
-};
-} // namespace
-
-extern "C"
-{
-    void* __libc_malloc (size_t);
-    void* __libc_calloc (size_t, size_t);
-    void* __libc_realloc (void*, size_t);
-    void* __libc_memalign (size_t, size_t);
-    void __libc_free (void*);
-
-    void* malloc (size_t size)
-    {
-        noteAllocation();
-        return __libc_malloc (size);
-    }
-
-    void* calloc (size_t n, size_t size)
-    {
-        noteAllocation();
-        return __libc_calloc (n, size);
-    }
-
-    void* realloc (void* p, size_t size)
-    {
-        noteAllocation();
-        return __libc_realloc (p, size);
-    }
-
-    void free (void* p) { __libc_free (p); }
-}
-
-void* operator new (size_t size)
-{
-    noteAllocation();
-    if (auto* p = __libc_malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* operator new[] (size_t size) { return operator new (size); }
-void* operator new (size_t size, const std::nothrow_t&) noexcept
-{
-    noteAllocation();
-    return __libc_malloc (size == 0 ? 1 : size);
-}
-void* operator new[] (size_t size, const std::nothrow_t& tag) noexcept { return operator new (size, tag); }
-void* operator new (size_t size, std::align_val_t align)
-{
-    noteAllocation();
-    if (auto* p = __libc_memalign ((size_t) align, size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[] (size_t size, std::align_val_t align) { return operator new (size, align); }
-void operator delete (void* p) noexcept { __libc_free (p); }
-void operator delete[] (void* p) noexcept { __libc_free (p); }
-void operator delete (void* p, size_t) noexcept { __libc_free (p); }
-void operator delete[] (void* p, size_t) noexcept { __libc_free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { __libc_free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { __libc_free (p); }
-void operator delete (void* p, size_t, std::align_val_t) noexcept { __libc_free (p); }
-void operator delete[] (void* p, size_t, std::align_val_t) noexcept { __libc_free (p); }
 
 namespace orvane
 {
@@ -99,8 +13,9 @@ namespace
 
 TEST (Allocation, TheHookSeesAllocations)
 {
-    CountAllocations counter;
-    auto* p = std::malloc (16);
+    test::AllocationCounter counter;
+    // Stored through volatile so the compiler cannot drop the malloc/free pair.
+    void* volatile p = std::malloc (16);
     auto v = std::make_unique<int> (3);
     std::free (p);
     EXPECT_GE (counter.count(), 2);
@@ -129,7 +44,7 @@ TEST (Allocation, AudioRoadAndNubrelAllocateNothingAfterPrepare)
 
     int allocationsSeen = 0;
     {
-        CountAllocations counter;
+        test::AllocationCounter counter;
 
         for (int block = 0; block < 200; ++block)
         {
@@ -148,9 +63,9 @@ TEST (Allocation, AudioRoadAndNubrelAllocateNothingAfterPrepare)
             if (block == 100)
             {
                 // Parameters move between blocks; the change itself is not the audio road's.
-                armed = false;
+                counter.pause();
                 p.setCurrentProgram (6);
-                armed = true;
+                counter.resume();
             }
         }
 

@@ -7,94 +7,11 @@
 #include "modules/OptoModule.h"
 #include "modules/WidthModule.h"
 
+#include "AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
-
-namespace
-{
-thread_local bool armed = false;
-std::atomic<int> allocations{0};
-
-void noteAllocation() noexcept
-{
-    if (armed)
-        allocations.fetch_add (1);
-}
-
-struct CountAllocations
-{
-    CountAllocations()
-    {
-        allocations = 0;
-        armed = true;
-    }
-    ~CountAllocations() { armed = false; }
-    int count() const { return allocations.load(); }
-};
-} // namespace
-
-extern "C"
-{
-    void* __libc_malloc (size_t);
-    void* __libc_calloc (size_t, size_t);
-    void* __libc_realloc (void*, size_t);
-    void* __libc_memalign (size_t, size_t);
-    void __libc_free (void*);
-
-    void* malloc (size_t size)
-    {
-        noteAllocation();
-        return __libc_malloc (size);
-    }
-
-    void* calloc (size_t n, size_t size)
-    {
-        noteAllocation();
-        return __libc_calloc (n, size);
-    }
-
-    void* realloc (void* p, size_t size)
-    {
-        noteAllocation();
-        return __libc_realloc (p, size);
-    }
-
-    void free (void* p) { __libc_free (p); }
-}
-
-void* operator new (size_t size)
-{
-    noteAllocation();
-    if (auto* p = __libc_malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[] (size_t size) { return operator new (size); }
-void* operator new (size_t size, const std::nothrow_t&) noexcept
-{
-    noteAllocation();
-    return __libc_malloc (size == 0 ? 1 : size);
-}
-void* operator new[] (size_t size, const std::nothrow_t& tag) noexcept { return operator new (size, tag); }
-void* operator new (size_t size, std::align_val_t align)
-{
-    noteAllocation();
-    if (auto* p = __libc_memalign ((size_t) align, size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[] (size_t size, std::align_val_t align) { return operator new (size, align); }
-void operator delete (void* p) noexcept { __libc_free (p); }
-void operator delete[] (void* p) noexcept { __libc_free (p); }
-void operator delete (void* p, size_t) noexcept { __libc_free (p); }
-void operator delete[] (void* p, size_t) noexcept { __libc_free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { __libc_free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { __libc_free (p); }
-void operator delete (void* p, size_t, std::align_val_t) noexcept { __libc_free (p); }
-void operator delete[] (void* p, size_t, std::align_val_t) noexcept { __libc_free (p); }
 
 namespace orvane
 {
@@ -103,7 +20,7 @@ namespace
 
 TEST (ModuleAllocation, TheHookSeesAllocations)
 {
-    CountAllocations counter;
+    test::AllocationCounter counter;
     auto v = std::make_unique<int> (3);
     EXPECT_GE (counter.count(), 1);
 }
@@ -129,7 +46,7 @@ TEST (ModuleAllocation, ProcessingAllocatesNothingAfterPrepare)
 
     auto block = orvane::test::noise (512, 0.7);
 
-    CountAllocations counter;
+    test::AllocationCounter counter;
     for (int i = 0; i < 20; ++i)
     {
         for (int channels : {2, 1})

@@ -1,6 +1,10 @@
 #include "Doskel.h"
 #include "SprinkleAnalysis.h"
 
+#include "SpecChecks.h"
+
+#include "ProcessorTestKit.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +12,8 @@
 
 namespace orvane
 {
+using test::asMap;
+
 namespace
 {
 
@@ -16,14 +22,6 @@ void setRaw (OrvaneProcessor& p, const char* id, float value)
     auto* param = p.parameters.getParameter (id);
     ASSERT_NE (param, nullptr) << id;
     param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
-
-std::map<juce::String, float> asMap (const ParamValueList& list)
-{
-    std::map<juce::String, float> m;
-    for (const auto& pv : list)
-        m[pv.id] = pv.value;
-    return m;
 }
 
 /** Two channels of a 100 Hz plus 3 kHz tone at 0.4 each, run through processDsp in 512-sample blocks. */
@@ -102,30 +100,16 @@ TEST (DoskelSpec, IdentityLayoutAndPresets)
         EXPECT_FALSE (p.isDiscrete());
     }
 
-    const char* presets[] = {
-        "d1=20 d2=10 d3=15 d4=30 l4=1.5 char=30",
-        "x1=90 x2=396 x3=3000 d1=55 l1=2 char=80",
-        "x1=200 x2=1200 x3=5000 d3=50 d4=45 char=15",
-        "x1=300 x2=2500 x3=8000 d4=60 l4=3 char=50",
-        "d1=35 d2=35 d3=35 d4=35 char=55",
-        "x3=6000 d4=70 l4=2 d3=30 char=70",
-        "x1=396 x2=639 x3=963 d1=33 d2=66 d3=99 d4=36.9 char=69",
-    };
-
-    for (size_t k = 0; k < 7; ++k)
-    {
-        SCOPED_TRACE (k);
-        juce::StringArray entries;
-        for (const auto& v : s.presets[k])
-        {
-            entries.add (v.id + "=" + juce::String (v.value));
-            const auto index = paramIndex (s, v.id);
-            ASSERT_GE (index, 0);
-            const auto& p = s.params[(size_t) index];
-            EXPECT_TRUE (v.value >= p.minValue && v.value <= p.maxValue) << v.id;
-        }
-        EXPECT_EQ (entries.joinIntoString (" "), presets[k]);
-    }
+    test::expectPresetsListedInRange (s,
+                                      {
+                                          "d1=20 d2=10 d3=15 d4=30 l4=1.5 char=30",
+                                          "x1=90 x2=396 x3=3000 d1=55 l1=2 char=80",
+                                          "x1=200 x2=1200 x3=5000 d3=50 d4=45 char=15",
+                                          "x1=300 x2=2500 x3=8000 d4=60 l4=3 char=50",
+                                          "d1=35 d2=35 d3=35 d4=35 char=55",
+                                          "x3=6000 d4=70 l4=2 d3=30 char=70",
+                                          "x1=396 x2=639 x3=963 d1=33 d2=66 d3=99 d4=36.9 char=69",
+                                      });
 }
 
 TEST (DoskelProcessor, EveryParameterReachesItsModuleField)

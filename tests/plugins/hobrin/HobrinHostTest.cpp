@@ -1,8 +1,7 @@
+#include "FactoryCheck.h"
 #include "TestHost.h"
 
 #include <gtest/gtest.h>
-
-#include <pluginterfaces/base/ipluginbase.h>
 
 #include <cmath>
 #include <random>
@@ -22,18 +21,6 @@ void pumpMessages (int milliseconds)
     while (juce::Time::getMillisecondCounter() < end)
         if (!juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (1);
-}
-
-constexpr juce::uint32 fourCC (const char* s)
-{
-    return ((juce::uint32) (juce::uint8) s[0] << 24) | ((juce::uint32) (juce::uint8) s[1] << 16)
-           | ((juce::uint32) (juce::uint8) s[2] << 8) | (juce::uint32) (juce::uint8) s[3];
-}
-
-juce::uint32 wordAt (const Steinberg::TUID cid, int index)
-{
-    const auto* b = reinterpret_cast<const juce::uint8*> (cid) + index * 4;
-    return juce::ByteOrder::bigEndianInt (b);
 }
 
 juce::AudioBuffer<float> steadyNoise (int numSamples, float gain)
@@ -74,46 +61,7 @@ protected:
 
 TEST (HobrinModule, FactoryNamesAnFxEffectWithTheFamilyClassIds)
 {
-    juce::DynamicLibrary library;
-    ASSERT_TRUE (library.open (TestHost::moduleBinary (TestHost::bundleFor ("Hobrin")).getFullPathName()));
-
-    using EntryFn = bool (*) (void*);
-    using ExitFn = bool (*)();
-    using FactoryFn = Steinberg::IPluginFactory* (*) ();
-    auto entry = (EntryFn) library.getFunction ("ModuleEntry");
-    auto exitFn = (ExitFn) library.getFunction ("ModuleExit");
-    auto getFactory = (FactoryFn) library.getFunction ("GetPluginFactory");
-    ASSERT_TRUE (entry != nullptr && exitFn != nullptr && getFactory != nullptr);
-    ASSERT_TRUE (entry (library.getNativeHandle()));
-
-    auto* factory = getFactory();
-    ASSERT_NE (factory, nullptr);
-    Steinberg::IPluginFactory2* factory2 = nullptr;
-    ASSERT_EQ (factory->queryInterface (Steinberg::IPluginFactory2_iid, (void**) &factory2), Steinberg::kResultOk);
-    ASSERT_EQ (factory->countClasses(), 2);
-
-    const juce::uint32 secondWords[] = {0x9182FAEB, 0x1234ABCD};
-
-    for (int i = 0; i < 2; ++i)
-    {
-        SCOPED_TRACE (i);
-        Steinberg::PClassInfo2 c{};
-        ASSERT_EQ (factory2->getClassInfo2 (i, &c), Steinberg::kResultOk);
-        EXPECT_STREQ (c.name, "Hobrin");
-        EXPECT_STREQ (c.subCategories, "Fx");
-        EXPECT_STREQ (c.vendor, "ORVANE");
-        EXPECT_STREQ (c.version, "0.2.0");
-#if !JUCE_WINDOWS
-        EXPECT_EQ (wordAt (c.cid, 0), 0xABCDEF01u);
-        EXPECT_EQ (wordAt (c.cid, 1), secondWords[i]);
-        EXPECT_EQ (wordAt (c.cid, 2), fourCC ("Orvn"));
-        EXPECT_EQ (wordAt (c.cid, 3), fourCC ("Hbrn"));
-#endif
-    }
-
-    factory2->release();
-    factory->release();
-    exitFn();
+    orvane::expectFamilyFactory ("Hobrin", "Hbrn");
 }
 
 TEST_F (HobrinHost, ListsFiveParametersAndStepsTheNoisePrintModes)

@@ -1,5 +1,7 @@
 #include "Hobrin.h"
 
+#include "ProcessorTestKit.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +9,7 @@
 #include <random>
 
 using namespace orvane;
+using orvane::test::setParam;
 
 namespace
 {
@@ -16,12 +19,6 @@ void prepareAsHost (OrvaneProcessor& p, double rate)
 {
     p.setRateAndBufferSizeDetails (rate, block);
     p.prepareToPlay (rate, block);
-}
-
-void setParam (OrvaneProcessor& p, const char* id, float value)
-{
-    auto* param = p.parameters.getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
 }
 
 juce::AudioBuffer<double> noise (int numSamples, double gain, unsigned seed = 7)

@@ -1,6 +1,10 @@
 #include "Jaskow.h"
 #include "SprinkleAnalysis.h"
 
+#include "SpecChecks.h"
+
+#include "ProcessorTestKit.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,23 +12,11 @@
 #include <random>
 
 using namespace orvane;
+using orvane::test::asMap;
+using orvane::test::setParam;
 
 namespace
 {
-std::map<juce::String, float> asMap (const ParamValueList& list)
-{
-    std::map<juce::String, float> m;
-    for (const auto& pv : list)
-        m[pv.id] = pv.value;
-    return m;
-}
-
-void setParam (OrvaneProcessor& p, const char* id, float value)
-{
-    auto* param = p.parameters.getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
-
 void prepare (OrvaneProcessor& p, double rate = 48000.0, int block = 512)
 {
     p.setRateAndBufferSizeDetails (rate, block);
@@ -118,35 +110,17 @@ TEST (JaskowSpec, IdentityAndParameterTable)
 TEST (JaskowSpec, PresetsNameKnownParametersInRange)
 {
     const auto& s = jaskow::getSpec();
-    const size_t counts[] = {3, 4, 4, 3, 4, 4, 5};
-    const char* entries[] = {
-        "width=125 spread=20 mono=140",
-        "width=160 spread=45 mono=200 center=-1",
-        "width=180 spread=60 mono=160 haas=6",
-        "width=135 spread=70 mono=250",
-        "width=150 spread=35 mono=120 center=-2",
-        "width=195 spread=80 mono=300 center=-3",
-        "width=169 spread=63.9 mono=396 haas=3.69 center=-3",
-    };
-
-    for (size_t k = 0; k < 7; ++k)
-    {
-        SCOPED_TRACE (k);
-        EXPECT_EQ (s.presets[k].size(), counts[k]);
-        juce::StringArray listed;
-        for (const auto& pv : s.presets[k])
-            listed.add (pv.id + "=" + juce::String (pv.value));
-        EXPECT_EQ (listed.joinIntoString (" "), entries[k]);
-
-        for (const auto& pv : s.presets[k])
-        {
-            const auto index = paramIndex (s, pv.id);
-            ASSERT_GE (index, 0) << pv.id;
-            EXPECT_NE (pv.id, "out");
-            EXPECT_GE (pv.value, s.params[(size_t) index].minValue);
-            EXPECT_LE (pv.value, s.params[(size_t) index].maxValue);
-        }
-    }
+    test::expectPresetsListedInRange (s,
+                                      {
+                                          "width=125 spread=20 mono=140",
+                                          "width=160 spread=45 mono=200 center=-1",
+                                          "width=180 spread=60 mono=160 haas=6",
+                                          "width=135 spread=70 mono=250",
+                                          "width=150 spread=35 mono=120 center=-2",
+                                          "width=195 spread=80 mono=300 center=-3",
+                                          "width=169 spread=63.9 mono=396 haas=3.69 center=-3",
+                                      },
+                                      "out");
 
     const auto p7 = asMap (s.presets[6]);
     EXPECT_EQ (p7.at ("spread"), 63.9f);

@@ -1,4 +1,5 @@
 #include "KrevinEngine.h"
+#include "StereoSignal.h"
 
 #include <gtest/gtest.h>
 
@@ -12,40 +13,12 @@ namespace
 {
 constexpr double fs = 48000.0;
 
-struct Stereo
-{
-    std::vector<double> left, right;
-
-    explicit Stereo (size_t length = 0)
-        : left (length)
-        , right (length)
-    {
-    }
-
-    void process (KrevinEngine& engine, int offset, int count)
-    {
-        double* channels[]{left.data() + offset, right.data() + offset};
-        engine.process (channels, 2, count);
-    }
-
-    void processInBlocks (KrevinEngine& engine, int blockSize)
-    {
-        for (int start = 0; start < (int) left.size(); start += blockSize)
-            process (engine, start, std::min (blockSize, (int) left.size() - start));
-    }
-};
+using Stereo = test::StereoSignal;
 
 Stereo noise (size_t length, unsigned seed, double amplitude = 0.5)
 {
-    std::mt19937 rng (seed);
-    std::uniform_real_distribution<double> dist (-amplitude, amplitude);
-    Stereo s (length);
-    for (size_t n = 0; n < length; ++n)
-    {
-        s.left[n] = dist (rng);
-        s.right[n] = 0.7 * s.left[n] + 0.3 * dist (rng);
-    }
-    return s;
+    // Right mostly follows left, as in a real mix.
+    return test::uniformNoise (length, seed, amplitude, 0.7, 0.3);
 }
 
 double fromDb (double db) { return std::pow (10.0, db / 20.0); }

@@ -1,8 +1,7 @@
+#include "FactoryCheck.h"
 #include "TestHost.h"
 
 #include <gtest/gtest.h>
-
-#include <pluginterfaces/base/ipluginbase.h>
 
 #include <cmath>
 
@@ -12,24 +11,6 @@ using orvane::TestHost;
 
 constexpr double rate = 48000.0;
 constexpr int block = 512;
-
-juce::uint32 wordAt (const Steinberg::TUID cid, int index)
-{
-    const auto* b = reinterpret_cast<const juce::uint8*> (cid) + index * 4;
-#if JUCE_WINDOWS
-    if (index == 0)
-        return juce::ByteOrder::littleEndianInt (b);
-    if (index == 1)
-        return ((juce::uint32) juce::ByteOrder::littleEndianShort (b) << 16) | juce::ByteOrder::littleEndianShort (b + 2);
-#endif
-    return juce::ByteOrder::bigEndianInt (b);
-}
-
-constexpr juce::uint32 fourCC (const char* s)
-{
-    return ((juce::uint32) (juce::uint8) s[0] << 24) | ((juce::uint32) (juce::uint8) s[1] << 16)
-           | ((juce::uint32) (juce::uint8) s[2] << 8) | (juce::uint32) (juce::uint8) s[3];
-}
 
 /** A 3 kHz tone at -6 dBFS on both channels. */
 juce::AudioBuffer<float> tone (int numSamples)
@@ -49,44 +30,8 @@ double tailRms (const juce::AudioBuffer<float>& a)
 
 TEST (LunvikHost, IdentityAsTheHostSeesIt)
 {
-    TestHost host;
-    const auto bundle = TestHost::bundleFor ("Lunvik");
-    auto found = host.describe (bundle);
-    ASSERT_EQ (found.size(), 1);
-    EXPECT_EQ (found[0]->name, "Lunvik");
-    EXPECT_EQ (found[0]->manufacturerName, "ORVANE");
-    EXPECT_EQ (found[0]->version, "0.2.0");
-    EXPECT_EQ (found[0]->category, "Fx");
-    EXPECT_FALSE (found[0]->isInstrument);
-
-    juce::DynamicLibrary library;
-    ASSERT_TRUE (library.open (TestHost::moduleBinary (bundle).getFullPathName()));
-    using EntryFn = bool (*) (void*);
-    using ExitFn = bool (*)();
-    using FactoryFn = Steinberg::IPluginFactory* (*) ();
-    auto entry = (EntryFn) library.getFunction ("ModuleEntry");
-    auto getFactory = (FactoryFn) library.getFunction ("GetPluginFactory");
-    ASSERT_TRUE (entry != nullptr && getFactory != nullptr);
-    ASSERT_TRUE (entry (library.getNativeHandle()));
-    auto* factory = getFactory();
-    ASSERT_NE (factory, nullptr);
-    ASSERT_EQ (factory->countClasses(), 2);
-
-    const juce::uint32 secondWords[] = {0x9182FAEB, 0x1234ABCD};
-    for (int i = 0; i < 2; ++i)
-    {
-        Steinberg::PClassInfo c{};
-        ASSERT_EQ (factory->getClassInfo (i, &c), Steinberg::kResultOk);
-        EXPECT_STREQ (c.name, "Lunvik");
-        EXPECT_EQ (wordAt (c.cid, 0), 0xABCDEF01u);
-        EXPECT_EQ (wordAt (c.cid, 1), secondWords[i]);
-        EXPECT_EQ (wordAt (c.cid, 2), fourCC ("Orvn"));
-        EXPECT_EQ (wordAt (c.cid, 3), fourCC ("Lnvk"));
-    }
-
-    factory->release();
-    if (auto exitFn = (ExitFn) library.getFunction ("ModuleExit"))
-        exitFn();
+    orvane::expectScannedAsFamilyEffect ("Lunvik");
+    orvane::expectFamilyFactory ("Lunvik", "Lnvk");
 }
 
 TEST (LunvikHost, ParametersProgramsAndAPresetsSound)

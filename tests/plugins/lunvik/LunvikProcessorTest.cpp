@@ -1,6 +1,10 @@
 #include "Lunvik.h"
 #include "SprinkleAnalysis.h"
 
+#include "SpecChecks.h"
+
+#include "ProcessorTestKit.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +12,8 @@
 
 namespace orvane
 {
+using test::asMap;
+
 namespace
 {
 
@@ -16,14 +22,6 @@ void setRaw (OrvaneProcessor& p, const char* id, float value)
     auto* param = p.parameters.getParameter (id);
     ASSERT_NE (param, nullptr) << id;
     param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
-
-std::map<juce::String, float> asMap (const ParamValueList& list)
-{
-    std::map<juce::String, float> m;
-    for (const auto& pv : list)
-        m[pv.id] = pv.value;
-    return m;
 }
 
 /** One block of a 1 kHz tone at the given amplitude through processBlock. */
@@ -93,30 +91,16 @@ TEST (LunvikSpec, IdentityLayoutAndPresets)
         EXPECT_EQ (p.choices.joinIntoString ("|"), r.choices);
     }
 
-    const char* presets[] = {
-        "pr=35 gain=3 mem=60 drive=15",
-        "pr=55 gain=6 mem=95 emph=20 drive=25",
-        "pr=70 gain=8 mode=1 emph=70 mem=40 drive=35",
-        "pr=30 gain=2.5 emph=85 mem=30 drive=10",
-        "pr=60 gain=7 mix=55 mem=80 drive=30",
-        "pr=45 gain=5 drive=60 emph=40",
-        "pr=63.9 gain=9.63 emph=39.6 mem=96.3 drive=36.9 mix=96.3",
-    };
-
-    for (size_t k = 0; k < 7; ++k)
-    {
-        SCOPED_TRACE (k);
-        juce::StringArray entries;
-        for (const auto& v : s.presets[k])
-        {
-            entries.add (v.id + "=" + juce::String (v.value));
-            const auto index = paramIndex (s, v.id);
-            ASSERT_GE (index, 0);
-            const auto& p = s.params[(size_t) index];
-            EXPECT_TRUE (v.value >= p.minValue && v.value <= p.maxValue) << v.id;
-        }
-        EXPECT_EQ (entries.joinIntoString (" "), presets[k]);
-    }
+    test::expectPresetsListedInRange (s,
+                                      {
+                                          "pr=35 gain=3 mem=60 drive=15",
+                                          "pr=55 gain=6 mem=95 emph=20 drive=25",
+                                          "pr=70 gain=8 mode=1 emph=70 mem=40 drive=35",
+                                          "pr=30 gain=2.5 emph=85 mem=30 drive=10",
+                                          "pr=60 gain=7 mix=55 mem=80 drive=30",
+                                          "pr=45 gain=5 drive=60 emph=40",
+                                          "pr=63.9 gain=9.63 emph=39.6 mem=96.3 drive=36.9 mix=96.3",
+                                      });
 }
 
 TEST (LunvikSpec, ModeParamFromAFreshSpec)

@@ -1,4 +1,5 @@
 #include "NubrelEngine.h"
+#include "StereoSignal.h"
 
 #include <gtest/gtest.h>
 
@@ -12,40 +13,11 @@ namespace
 {
 constexpr double fs = 48000.0;
 
-struct Stereo
-{
-    std::vector<double> left, right;
-
-    explicit Stereo (size_t length = 0)
-        : left (length)
-        , right (length)
-    {
-    }
-
-    void process (NubrelEngine& engine, int offset, int count)
-    {
-        double* channels[]{left.data() + offset, right.data() + offset};
-        engine.process (channels, 2, count);
-    }
-
-    void processInBlocks (NubrelEngine& engine, int blockSize)
-    {
-        for (int start = 0; start < (int) left.size(); start += blockSize)
-            process (engine, start, std::min (blockSize, (int) left.size() - start));
-    }
-};
+using Stereo = test::StereoSignal;
 
 Stereo noise (size_t length, unsigned seed, double amplitude = 0.5)
 {
-    std::mt19937 rng (seed);
-    std::uniform_real_distribution<double> dist (-amplitude, amplitude);
-    Stereo s (length);
-    for (size_t n = 0; n < length; ++n)
-    {
-        s.left[n] = dist (rng);
-        s.right[n] = dist (rng);
-    }
-    return s;
+    return test::uniformNoise (length, seed, amplitude);
 }
 
 Stereo sine (size_t length, double hz, double amplitude)

@@ -1,6 +1,8 @@
 #include "Pirrow.h"
 #include "SprinkleAnalysis.h"
 
+#include "ProcessorTestKit.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,28 +10,15 @@
 #include <random>
 
 using namespace orvane;
+using orvane::test::asMap;
+using orvane::test::setParam;
 
 namespace
 {
-void setParam (OrvaneProcessor& p, const char* id, float value)
-{
-    auto* param = p.parameters.getParameter (id);
-    ASSERT_NE (param, nullptr) << id;
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
-
 void prepareAsHost (OrvaneProcessor& p, double rate, int block)
 {
     p.setRateAndBufferSizeDetails (rate, block);
     p.prepareToPlay (rate, block);
-}
-
-std::map<juce::String, float> asMap (const ParamValueList& list)
-{
-    std::map<juce::String, float> m;
-    for (const auto& pv : list)
-        m[pv.id] = pv.value;
-    return m;
 }
 
 double bandCentre (int i) { return 20.0 * std::pow (1000.0, (i + 0.5) / 48.0); }

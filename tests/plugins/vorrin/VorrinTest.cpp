@@ -1,5 +1,7 @@
 #include "Vorrin.h"
 
+#include "ProcessorTestKit.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,23 +10,11 @@
 #include <map>
 
 using namespace orvane;
+using orvane::test::asMap;
+using orvane::test::setParam;
 
 namespace
 {
-std::map<juce::String, float> asMap (const ParamValueList& list)
-{
-    std::map<juce::String, float> m;
-    for (const auto& pv : list)
-        m[pv.id] = pv.value;
-    return m;
-}
-
-void setParam (OrvaneProcessor& p, const char* id, float value)
-{
-    auto* param = p.parameters.getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
-
 SprinkleReport report (double median, double dynamics, double noise)
 {
     SprinkleReport r;

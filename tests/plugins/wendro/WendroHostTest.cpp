@@ -1,8 +1,7 @@
+#include "FactoryCheck.h"
 #include "TestHost.h"
 
 #include <gtest/gtest.h>
-
-#include <pluginterfaces/base/ipluginbase.h>
 
 #include <cmath>
 #include <cstring>
@@ -15,40 +14,6 @@ using orvane::TestHost;
 constexpr int numParams = 15;
 constexpr double rate = 48000.0;
 constexpr int block = 512;
-
-/** Opens the module's shared object and reads its factory as a scanner does. */
-class ModuleFactory
-{
-public:
-    explicit ModuleFactory (const juce::File& bundle)
-    {
-        if (!library.open (TestHost::moduleBinary (bundle).getFullPathName()))
-            return;
-
-        using EntryFn = bool (*) (void*);
-        if (auto entry = (EntryFn) library.getFunction ("ModuleEntry"))
-            entered = entry (library.getNativeHandle());
-
-        using FactoryFn = Steinberg::IPluginFactory* (*) ();
-        if (auto getFactory = (FactoryFn) library.getFunction ("GetPluginFactory"))
-            factory = getFactory();
-    }
-
-    ~ModuleFactory()
-    {
-        if (factory != nullptr)
-            factory->release();
-
-        using ExitFn = bool (*)();
-        if (entered)
-            if (auto exitFn = (ExitFn) library.getFunction ("ModuleExit"))
-                exitFn();
-    }
-
-    juce::DynamicLibrary library;
-    Steinberg::IPluginFactory* factory = nullptr;
-    bool entered = false;
-};
 
 /** Stereo noise whose right channel is mostly the left, fixed seed. */
 juce::AudioBuffer<float> testSignal (int numSamples, float gain)
@@ -99,29 +64,12 @@ protected:
 
 TEST (WendroModule, ScannerSeesTheRackUnderTheFamilyIdentity)
 {
-    TestHost host;
-    const auto bundle = TestHost::bundleFor ("Wendro");
-    EXPECT_EQ (bundle.getFileName(), "ORVANE Wendro.vst3");
-    const auto found = host.describe (bundle);
-    ASSERT_EQ (found.size(), 1);
-    EXPECT_EQ (found[0]->name, "Wendro");
-    EXPECT_EQ (found[0]->manufacturerName, "ORVANE");
-    EXPECT_EQ (found[0]->version, "0.2.0");
-    EXPECT_EQ (found[0]->category, "Fx");
-    EXPECT_FALSE (found[0]->isInstrument);
+    EXPECT_EQ (TestHost::bundleFor ("Wendro").getFileName(), "ORVANE Wendro.vst3");
+    orvane::expectScannedAsFamilyEffect ("Wendro");
+    orvane::expectFamilyFactory ("Wendro", "Wndr");
 
-    ModuleFactory m (bundle);
+    orvane::ModuleFactory m (TestHost::bundleFor ("Wendro"));
     ASSERT_NE (m.factory, nullptr);
-    ASSERT_EQ (m.factory->countClasses(), 2);
-    const char* categories[] = {"Audio Module Class", "Component Controller Class"};
-
-    for (int i = 0; i < 2; ++i)
-    {
-        Steinberg::PClassInfo c{};
-        ASSERT_EQ (m.factory->getClassInfo (i, &c), Steinberg::kResultOk);
-        EXPECT_STREQ (c.category, categories[i]);
-        EXPECT_STREQ (c.name, "Wendro");
-    }
 
     // The component's ID: two fixed words, then "Orvn" and "Wndr".
     Steinberg::PClassInfo c{};

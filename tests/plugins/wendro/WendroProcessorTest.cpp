@@ -1,22 +1,19 @@
 #include "Wendro.h"
 
+#include "ProcessorTestKit.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 
 using namespace orvane;
+using orvane::test::setParam;
 
 namespace
 {
 constexpr double rate = 48000.0;
 constexpr int block = 512;
-
-void setParam (OrvaneProcessor& p, const char* id, float value)
-{
-    auto* param = p.parameters.getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
 
 void setLayers (OrvaneProcessor& p, std::initializer_list<int> onLayers)
 {

@@ -1,28 +1,20 @@
 #include "Yarrel.h"
 
+#include "SpecChecks.h"
+
+#include "ProcessorTestKit.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
 
 using namespace orvane;
+using orvane::test::asMap;
+using orvane::test::setParam;
 
 namespace
 {
-std::map<juce::String, float> asMap (const ParamValueList& list)
-{
-    std::map<juce::String, float> m;
-    for (const auto& pv : list)
-        m[pv.id] = pv.value;
-    return m;
-}
-
-void setParam (OrvaneProcessor& p, const char* id, float value)
-{
-    auto* param = p.parameters.getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
-
 void prepare (OrvaneProcessor& p, double rate = 48000.0, int block = 512)
 {
     p.setRateAndBufferSizeDetails (rate, block);
@@ -119,35 +111,17 @@ TEST (YarrelSpec, IdentityAndParameterTable)
 TEST (YarrelSpec, PresetsNameKnownParametersInRange)
 {
     const auto& s = yarrel::getSpec();
-    const size_t counts[] = {3, 4, 4, 3, 4, 4, 5};
-    const char* entries[] = {
-        "comp=45 energy=25 rel=150",
-        "comp=65 energy=10 rel=300 gate=-55",
-        "comp=75 energy=50 rel=80 ceil=-2",
-        "comp=35 energy=45 rel=90",
-        "comp=55 energy=20 rel=220 gate=-66",
-        "comp=85 energy=35 rel=110 ceil=-3",
-        "comp=63.9 energy=39.6 rel=369 gate=-69 ceil=-3",
-    };
-
-    for (size_t k = 0; k < 7; ++k)
-    {
-        SCOPED_TRACE (k);
-        EXPECT_EQ (s.presets[k].size(), counts[k]);
-        juce::StringArray listed;
-        for (const auto& pv : s.presets[k])
-            listed.add (pv.id + "=" + juce::String (pv.value));
-        EXPECT_EQ (listed.joinIntoString (" "), entries[k]);
-
-        for (const auto& pv : s.presets[k])
-        {
-            const auto index = paramIndex (s, pv.id);
-            ASSERT_GE (index, 0) << pv.id;
-            EXPECT_NE (pv.id, "out");
-            EXPECT_GE (pv.value, s.params[(size_t) index].minValue);
-            EXPECT_LE (pv.value, s.params[(size_t) index].maxValue);
-        }
-    }
+    test::expectPresetsListedInRange (s,
+                                      {
+                                          "comp=45 energy=25 rel=150",
+                                          "comp=65 energy=10 rel=300 gate=-55",
+                                          "comp=75 energy=50 rel=80 ceil=-2",
+                                          "comp=35 energy=45 rel=90",
+                                          "comp=55 energy=20 rel=220 gate=-66",
+                                          "comp=85 energy=35 rel=110 ceil=-3",
+                                          "comp=63.9 energy=39.6 rel=369 gate=-69 ceil=-3",
+                                      },
+                                      "out");
 }
 
 TEST (YarrelSpec, TriadResonanceSetsItsValuesAndTheOutputBackToZero)

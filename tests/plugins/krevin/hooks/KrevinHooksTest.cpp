@@ -1,6 +1,8 @@
 #include "Krevin.h"
 #include "SprinkleAnalysis.h"
 
+#include "ProcessorTestKit.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +10,8 @@
 #include <random>
 
 using namespace orvane;
+using orvane::test::asMap;
+using orvane::test::setParam;
 
 namespace
 {
@@ -15,21 +19,6 @@ void prepareAsHost (OrvaneProcessor& p, double rate, int block)
 {
     p.setRateAndBufferSizeDetails (rate, block);
     p.prepareToPlay (rate, block);
-}
-
-void setParam (OrvaneProcessor& p, const char* id, float value)
-{
-    auto* param = p.parameters.getParameter (id);
-    ASSERT_NE (param, nullptr) << id;
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
-
-std::map<juce::String, float> asMap (const ParamValueList& list)
-{
-    std::map<juce::String, float> m;
-    for (const auto& pv : list)
-        m[pv.id] = pv.value;
-    return m;
 }
 
 /** Runs a whole buffer through processBlock in host-sized blocks. */

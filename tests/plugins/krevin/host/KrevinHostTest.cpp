@@ -1,8 +1,7 @@
+#include "FactoryCheck.h"
 #include "TestHost.h"
 
 #include <gtest/gtest.h>
-
-#include <pluginterfaces/base/ipluginbase.h>
 
 #include <cmath>
 #include <random>
@@ -14,24 +13,6 @@ using orvane::TestHost;
 constexpr int numParams = 25;
 constexpr double rate = 48000.0;
 constexpr int block = 512;
-
-constexpr juce::uint32 fourCC (const char* s)
-{
-    return ((juce::uint32) (juce::uint8) s[0] << 24) | ((juce::uint32) (juce::uint8) s[1] << 16)
-           | ((juce::uint32) (juce::uint8) s[2] << 8) | (juce::uint32) (juce::uint8) s[3];
-}
-
-juce::uint32 wordAt (const Steinberg::TUID cid, int index)
-{
-    const auto* b = reinterpret_cast<const juce::uint8*> (cid) + index * 4;
-#if JUCE_WINDOWS
-    if (index == 0)
-        return juce::ByteOrder::littleEndianInt (b);
-    if (index == 1)
-        return ((juce::uint32) juce::ByteOrder::littleEndianShort (b) << 16) | juce::ByteOrder::littleEndianShort (b + 2);
-#endif
-    return juce::ByteOrder::bigEndianInt (b);
-}
 
 /** White noise through a one-pole high-pass, fixed seed: mostly band 4. */
 juce::AudioBuffer<float> hiss (int numSamples, float gain)
@@ -73,48 +54,8 @@ protected:
 
 TEST (KrevinModule, ScannerAndFactorySeeTheFamilysFxEffect)
 {
-    TestHost host;
-    const auto bundle = TestHost::bundleFor ("Krevin");
-    auto found = host.describe (bundle);
-    ASSERT_EQ (found.size(), 1);
-    const auto& d = *found[0];
-    EXPECT_EQ (d.name, "Krevin");
-    EXPECT_EQ (d.manufacturerName, "ORVANE");
-    EXPECT_EQ (d.version, "0.2.0");
-    EXPECT_EQ (d.category, "Fx");
-    EXPECT_FALSE (d.isInstrument);
-    EXPECT_EQ (d.numInputChannels, 2);
-    EXPECT_EQ (d.numOutputChannels, 2);
-
-    juce::DynamicLibrary library;
-    ASSERT_TRUE (library.open (TestHost::moduleBinary (bundle).getFullPathName()));
-    using EntryFn = bool (*) (void*);
-    using ExitFn = bool (*)();
-    using FactoryFn = Steinberg::IPluginFactory* (*) ();
-    auto entry = (EntryFn) library.getFunction ("ModuleEntry");
-    auto getFactory = (FactoryFn) library.getFunction ("GetPluginFactory");
-    ASSERT_NE (entry, nullptr);
-    ASSERT_NE (getFactory, nullptr);
-    ASSERT_TRUE (entry (library.getNativeHandle()));
-    auto* factory = getFactory();
-    ASSERT_NE (factory, nullptr);
-    ASSERT_EQ (factory->countClasses(), 2);
-
-    const juce::uint32 secondWords[] = {0x9182FAEB, 0x1234ABCD};
-    for (int i = 0; i < 2; ++i)
-    {
-        Steinberg::PClassInfo c{};
-        ASSERT_EQ (factory->getClassInfo (i, &c), Steinberg::kResultOk);
-        EXPECT_STREQ (c.name, "Krevin");
-        EXPECT_EQ (wordAt (c.cid, 0), 0xABCDEF01u);
-        EXPECT_EQ (wordAt (c.cid, 1), secondWords[i]);
-        EXPECT_EQ (wordAt (c.cid, 2), fourCC ("Orvn"));
-        EXPECT_EQ (wordAt (c.cid, 3), fourCC ("Krvn"));
-    }
-
-    factory->release();
-    if (auto exitFn = (ExitFn) library.getFunction ("ModuleExit"))
-        exitFn();
+    orvane::expectScannedAsFamilyEffect ("Krevin");
+    orvane::expectFamilyFactory ("Krevin", "Krvn");
 }
 
 TEST_F (KrevinHost, ListsTwentyFiveParametersInOrderAndTheSevenPrograms)
