@@ -1,7 +1,7 @@
 #include "DrawingKit.h"
 
-#include "platform/SystemLook.h"
 #include "KitShapes.h"
+#include "platform/SystemLook.h"
 
 #include <array>
 #include <cmath>
