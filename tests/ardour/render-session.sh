@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Drives a plug-in through headless Ardour: <class>-session.lua builds a
-# session and saves snapshots, ardour7-export renders each snapshot to a float
-# WAV in a fresh process, and <class>-check.lua judges the exports. Ardour's
-# home, config and plug-in cache live in a scratch folder.
+# Drives a plug-in through headless Ardour: plugin-session.lua builds a
+# session and saves the snapshots plugin-cases.lua lists for the class,
+# ardour7-export renders each snapshot to a float WAV in a fresh process, and
+# plugin-check.lua judges the exports. Ardour's home, config and plug-in
+# cache live in a scratch folder.
 #   render-session.sh <VST3 folder> <class name> <work folder> [seconds]
 # The session, the logs and the exports stay in the work folder for a look.
 set -uo pipefail
@@ -43,23 +44,24 @@ run_lua() { # <log> <script> <args...>
     local rc=$?
     grep -v -e '^MIDI Clock' -e '^MTC in' "$log"
     if grep -q '^FAIL:' "$log" || ! grep -q '^RESULT: PASS' "$log"; then
-        echo "FAIL: $(basename "$2") failed (exit $rc, log $log)"
+        echo "FAIL: $(basename "$1") failed (exit $rc, log $log)"
         failed=1
     fi
 }
 
 echo "== session"
-run_lua "$work/session.log" "$here/$name-session.lua" "$work/session" "$seconds"
+run_lua "$work/session.log" "$here/plugin-session.lua" "$here/plugin-cases.lua" "$class" "$work/session" "$seconds"
 [ $failed -eq 0 ] || exit 1
 
 # Ardour 7.3's export tears down its graph racily and sometimes aborts in
-# its own code, with or without any plug-in; a death by signal is retried.
+# its own code, with or without any plug-in, or hangs; a death by signal or
+# a timeout is retried.
 echo "== export"
 for snapshot in "$work"/session/*.ardour; do
     snap="$(basename "$snapshot" .ardour)"
     [ "$snap" = "$name" ] && continue
     for attempt in 1 2 3 4; do
-        timeout --kill-after=10 120 "$exporter" -b float -o "$work/export/$snap.wav" \
+        timeout --kill-after=5 30 "$exporter" -b float -o "$work/export/$snap.wav" \
             "$work/session" "$snap" </dev/null >"$work/export/$snap.log" 2>&1
         rc=$?
         [ $rc -lt 128 ] && [ $rc -ne 124 ] && break
@@ -75,6 +77,6 @@ for snapshot in "$work"/session/*.ardour; do
 done
 
 echo "== check"
-run_lua "$work/check.log" "$here/$name-check.lua" "$work/export"
+run_lua "$work/check.log" "$here/plugin-check.lua" "$here/plugin-cases.lua" "$class" "$work/export"
 [ $failed -eq 0 ] || exit 1
 echo "PASS: $class works in a headless Ardour session"

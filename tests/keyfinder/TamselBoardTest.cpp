@@ -1,5 +1,6 @@
 #include "TamselTestSupport.h"
 
+#include "DrawingKit.h"
 #include "OrvaneLookAndFeel.h"
 #include "editor/FramedEditor.h"
 #include "platform/SystemLook.h"
@@ -50,6 +51,7 @@ TEST_F (TamselBoardTest, ControlsAreBuiltAndLaidOutAtTheDesignSize)
     EXPECT_EQ (b.getHeight(), 620);
     EXPECT_EQ (b.getNumChildComponents(), 1 + 7 + 4 + 4);
     EXPECT_EQ (&b.getLookAndFeel(), &sharedLookAndFeel());
+    EXPECT_EQ (b.getTimerInterval(), 100);
 
     EXPECT_EQ (b.getListenButton().getName(), "LISTEN");
     EXPECT_EQ (b.getListenButton().getBounds(), juce::Rectangle<int> (44, 140, 260, 260));
@@ -81,12 +83,15 @@ TEST_F (TamselBoardTest, ControlsAreBuiltAndLaidOutAtTheDesignSize)
         EXPECT_EQ (knob->getProperties()["knob"].toString(), "tamsel");
         EXPECT_EQ (knob->findColour (juce::Slider::rotarySliderFillColourId), juce::Colour (0xffff2d95));
         EXPECT_EQ (knob->findColour (juce::Slider::textBoxOutlineColourId), juce::Colour (0x00000000));
+        EXPECT_EQ (knob->findColour (juce::Slider::thumbColourId), juce::Colour (0xffffffff));
+        EXPECT_EQ (knob->findColour (juce::Slider::textBoxTextColourId), juce::Colour (0xff10260a));
         EXPECT_EQ (knob->getTextFromValue (knob->getValue()), texts[k]);
         EXPECT_EQ (knob->getBounds(), juce::Rectangle<int> (622 + 72 * k, 492, 72, 96));
 
         auto* label = b.getLabel (k);
         EXPECT_EQ (label->getText(), captions[k]);
         EXPECT_EQ (label->getJustificationType(), juce::Justification::centred);
+        EXPECT_EQ (label->getFont(), makeUiFont (11.0f));
         EXPECT_EQ (label->findColour (juce::Label::textColourId), juce::Colour (0xff10260a));
         EXPECT_EQ (label->getBounds(), juce::Rectangle<int> (622 + 72 * k, 476, 72, 16));
     }
@@ -294,6 +299,15 @@ TEST_F (TamselBoardTest, RankingRowsColourTheBestKeyAndKeepThinBarsVisible)
     // The rank badge of the best key is pink, the others olive.
     EXPECT_TRUE (isPinkish (image.getPixelAt (380, (int) rowCentre (0))));
     EXPECT_FALSE (isPinkish (image.getPixelAt (380, (int) rowCentre (1))));
+
+    // The ranking needs a full second of analysis; below it the screen shows the hint.
+    for (const double seconds : {0.99, 1.0})
+    {
+        auto result = scriptedResult ({0.9, 0.05, 0.03, 0.01, 0.01});
+        result.secondsAnalysed = seconds;
+        b.showResult (result);
+        EXPECT_EQ (isPinkish (render (b).getPixelAt (380, (int) rowCentre (0))), seconds >= 1.0) << seconds;
+    }
 }
 
 TEST_F (TamselBoardTest, ListenButtonGlowsAndPulsesOnlyWithMotionAllowed)

@@ -1,15 +1,18 @@
--- Builds a headless Ardour session for the Nubrel check: records the dummy
--- backend's sine input on a stereo track, inserts Nubrel by name, sets its
--- parameters through Ardour and saves one snapshot per setting. Each snapshot
--- is then exported by a fresh Ardour process, so the plug-in's state comes
--- back from the saved session every time.
+-- Builds a headless Ardour session for one plug-in: records the dummy
+-- backend's sine input on a stereo track, inserts the plug-in by name, sets
+-- its parameters through Ardour and saves one snapshot per setting (see
+-- plugin-cases.lua). Each snapshot is then exported by a fresh Ardour
+-- process, so the plug-in's state comes back from the saved session every time.
 -- Prints "ok:"/"FAIL:" lines and a RESULT line.
---   ardour7-lua nubrel-session.lua <session folder> <seconds>
+--   ardour7-lua plugin-session.lua <cases file> <class> <session folder> <seconds>
 
-local sessionDir = assert(arg and arg[1], "usage: nubrel-session.lua <session folder> <seconds>")
-local seconds = tonumber(arg[2] or "3")
+local usage = "usage: plugin-session.lua <cases file> <class> <session folder> <seconds>"
+local casesFile = assert(arg and arg[1], usage)
+local class = assert(arg[2], usage)
+local sessionDir = assert(arg[3], usage)
+local seconds = tonumber(arg[4] or "3")
 local rate = 48000
-local sessionName = "nubrel"
+local sessionName = class:lower()
 
 local failures = 0
 local function check(ok, what)
@@ -32,7 +35,17 @@ local function save(snapshot)
     check(Session:save_state(snapshot, false, false, false, false, false) == 0, "snapshot '" .. snapshot .. "' saved")
 end
 
-local function run()
+-- A range with a centre inside it is skewed so that the centre sits halfway.
+local function normalised(p, v)
+    local proportion = (v - p[3]) / (p[4] - p[3])
+    local centre = p[5]
+    if centre and centre > p[3] and centre < p[4] then
+        return proportion ^ (math.log(0.5) / math.log((centre - p[3]) / (p[4] - p[3])))
+    end
+    return proportion
+end
+
+local function run(case)
     local backend = AudioEngine:set_backend("None (Dummy)", "", "")
     if not check(backend and not backend:isnil(), "dummy backend") then return end
     backend:set_device_name("Sine Wave")
@@ -68,43 +81,32 @@ local function run()
     Session:goto_start(false)
     save("dry")
 
-    local proc = ARDOUR.LuaAPI.new_plugin(Session, "Nubrel", ARDOUR.PluginType.VST3, "")
-    if not check(not proc:isnil(), "Ardour creates Nubrel by name") then return end
-    if not check(track:add_processor_by_index(proc, 0, nil, true) == 0, "Nubrel inserted on the track") then return end
+    local proc = ARDOUR.LuaAPI.new_plugin(Session, class, ARDOUR.PluginType.VST3, "")
+    if not check(not proc:isnil(), "Ardour creates " .. class .. " by name") then return end
+    if not check(track:add_processor_by_index(proc, 0, nil, true) == 0, class .. " inserted on the track") then return end
     local plug = proc:to_insert():plugin(0)
 
-    -- Ardour shows VST3 parameters normalised; these are linear or set at an end.
-    local params = {
-        t1 = { 3, "Thresh", -60, 0 }, r1 = { 4, "Ratio", 1, 20 },
-        t2 = { 6, "Thresh", -60, 0 }, r2 = { 7, "Ratio", 1, 20 },
-        t3 = { 9, "Thresh", -60, 0 }, r3 = { 10, "Ratio", 1, 20 },
-        t4 = { 12, "Thresh", -60, 0 }, r4 = { 13, "Ratio", 1, 20 },
-        fa_r = { 18, "Range", -18, 18 }, fb_r = { 22, "Range", -18, 18 },
-        out = { 27, "Output", -18, 18 },
-    }
-    check(plug:parameter_count() >= 28, "Nubrel shows its 28 parameters (" .. plug:parameter_count() .. ")")
-    for id, p in pairs(params) do
+    check(plug:parameter_count() >= case.count,
+        class .. " shows its " .. case.count .. " parameters (" .. plug:parameter_count() .. ")")
+    for id, p in pairs(case.params) do
         local label = plug:parameter_label(p[1])
         check(label == p[2], "parameter " .. p[1] .. " (" .. id .. ") is '" .. p[2] .. "': '" .. label .. "'")
     end
-    local function set(values)
-        for id, v in pairs(values) do
-            local p = params[id]
-            check(ARDOUR.LuaAPI.set_processor_param(proc, p[1], (v - p[3]) / (p[4] - p[3])), "set " .. id .. " " .. v)
+    for _, snapshot in ipairs(case.snapshots) do
+        for id, v in pairs(snapshot[2]) do
+            local p = case.params[id]
+            if check(p ~= nil, "parameter '" .. id .. "' is in the table") then
+                check(ARDOUR.LuaAPI.set_processor_param(proc, p[1], normalised(p, v)), "set " .. id .. " " .. v)
+            end
         end
+        save(snapshot[1])
     end
-    save("defaults")
-
-    -- Thresholds at the top and floating bands idle: only the output gain acts.
-    set({ t1 = 0, t2 = 0, t3 = 0, t4 = 0, fa_r = 0, fb_r = 0, out = -12 })
-    save("clean")
-
-    -- Thresholds at the bottom, ratios at the top: the bands compress hard.
-    set({ t1 = -60, t2 = -60, t3 = -60, t4 = -60, r1 = 20, r2 = 20, r3 = 20, r4 = 20, out = 0 })
-    save("squashed")
 end
 
-local ok, err = pcall(run)
+local ok, err = pcall(function()
+    local case = dofile(casesFile)[class]
+    if check(case ~= nil, class .. " has a case in " .. casesFile) then run(case) end
+end)
 check(ok, "session script ran" .. (ok and "" or (": " .. tostring(err))))
 ARDOUR.LuaAPI.usleep(200000)
 close_session()
