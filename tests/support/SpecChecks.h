@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <iterator>
+#include <vector>
 
 namespace orvane::test
 {
@@ -39,6 +42,85 @@ inline void expectPresetsListedInRange (const PluginSpec& s,
         }
         EXPECT_EQ (entries.joinIntoString (" "), listed[k]);
     }
+}
+
+/** What a plug-in's spec says about itself. groups and modules are
+    "|"-joined; an empty modules string means the list is empty. */
+struct SpecIdentity
+{
+    const char* displayName;
+    const char* slug;
+    const char* category;
+    const char* tagline;
+    DisplayKind displayKind;
+    const char* groups;
+    const char* modules;
+    int curveBandCount;
+    bool allowMono, markerStyle, titleFlower;
+    std::array<uint32_t, 6> palette;
+};
+
+inline void expectIdentity (const PluginSpec& s, const SpecIdentity& want)
+{
+    EXPECT_EQ (s.displayName, want.displayName);
+    EXPECT_EQ (s.slug, want.slug);
+    EXPECT_EQ (s.category, want.category);
+    EXPECT_EQ (s.tagline, want.tagline);
+    EXPECT_EQ (s.displayKind, want.displayKind);
+    EXPECT_EQ (s.groupNames.joinIntoString ("|"), want.groups);
+    EXPECT_EQ (s.moduleNames.joinIntoString ("|"), want.modules);
+    if (juce::String (want.modules).isEmpty())
+    {
+        EXPECT_TRUE (s.moduleNames.isEmpty());
+    }
+    EXPECT_EQ (s.curveBandCount, want.curveBandCount);
+    EXPECT_EQ (s.allowMono, want.allowMono);
+    EXPECT_EQ (s.markerStyle, want.markerStyle);
+    EXPECT_EQ (s.titleFlower, want.titleFlower);
+    EXPECT_EQ (s.palette, want.palette);
+}
+
+/** One parameter as the table lists it; choices are "|"-joined, empty for
+    a continuous parameter. */
+struct ParamRow
+{
+    const char *id, *name, *unit;
+    float lo, hi, def, centre;
+    int group, decimals;
+    const char* choices = "";
+};
+
+/** The spec lists exactly these parameters, in this order, field for field. */
+inline void expectParamRows (const PluginSpec& s, const std::vector<ParamRow>& rows)
+{
+    ASSERT_EQ (s.params.size(), rows.size());
+
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        const auto& p = s.params[i];
+        const auto& r = rows[i];
+        SCOPED_TRACE (r.id);
+        EXPECT_EQ (p.id, r.id);
+        EXPECT_EQ (p.name, r.name);
+        EXPECT_EQ (p.unit, r.unit);
+        EXPECT_EQ (p.minValue, r.lo);
+        EXPECT_EQ (p.maxValue, r.hi);
+        EXPECT_EQ (p.defaultValue, r.def);
+        EXPECT_EQ (p.centre, r.centre);
+        EXPECT_EQ (p.group, r.group);
+        EXPECT_EQ (p.decimals, r.decimals);
+        EXPECT_EQ (p.choices.joinIntoString ("|"), r.choices);
+        if (juce::String (r.choices).isEmpty())
+        {
+            EXPECT_FALSE (p.isDiscrete());
+        }
+    }
+}
+
+template <size_t N>
+void expectParamRows (const PluginSpec& s, const ParamRow (&rows)[N])
+{
+    expectParamRows (s, std::vector<ParamRow> (std::begin (rows), std::end (rows)));
 }
 
 } // namespace orvane::test

@@ -46,27 +46,9 @@ TEST (DoskelSpec, IdentityLayoutAndPresets)
 {
     const auto& s = doskel::getSpec();
     EXPECT_EQ (&s, &doskel::getSpec());
-    EXPECT_EQ (s.displayName, "DOSKEL");
-    EXPECT_EQ (s.slug, "doskel");
-    EXPECT_EQ (s.category, "harmonic enhancer");
-    EXPECT_EQ (s.tagline, "anti-aliased harmonics in four bands");
-    const std::array<uint32_t, 6> palette{0xFFFF7A00, 0xFFFFA63D, 0xFFFFE600, 0xFFD4146A, 0xFF2A1000, 0xFF3A1600};
-    EXPECT_EQ (s.palette, palette);
-    EXPECT_EQ (s.displayKind, DisplayKind::curve);
-    EXPECT_EQ (s.groupNames.joinIntoString ("|"), "Crossover|Low|Lo-Mid|Hi-Mid|High|Global");
-    EXPECT_EQ (s.moduleNames.joinIntoString ("|"), "LOW|LO-MID|HI-MID|HIGH");
-    EXPECT_EQ (s.curveBandCount, 0);
-    EXPECT_FALSE (s.allowMono || s.markerStyle || s.titleFlower);
+    test::expectIdentity (s, {"DOSKEL", "doskel", "harmonic enhancer", "anti-aliased harmonics in four bands", DisplayKind::curve, "Crossover|Low|Lo-Mid|Hi-Mid|High|Global", "LOW|LO-MID|HI-MID|HIGH", 0, false, false, false, {0xFFFF7A00, 0xFFFFA63D, 0xFFFFE600, 0xFFD4146A, 0xFF2A1000, 0xFF3A1600}});
 
-    struct Row
-    {
-        const char* id;
-        const char* name;
-        const char* unit;
-        float lo, hi, def, centre;
-        int group, decimals;
-    };
-    const Row rows[] = {
+    const test::ParamRow rows[] = {
         {"x1", "X Low", "Hz", 40, 2000, 396, 400, 0, 0},
         {"x2", "X Mid", "Hz", 80, 5000, 639, 800, 0, 0},
         {"x3", "X High", "Hz", 150, 16000, 963, 1500, 0, 0},
@@ -81,24 +63,7 @@ TEST (DoskelSpec, IdentityLayoutAndPresets)
         {"char", "Character", "%", 0, 100, 40, 0, 5, 0},
         {"out", "Output", "dB", -18, 18, 0, 0, 5, 1},
     };
-    ASSERT_EQ (s.params.size(), std::size (rows));
-
-    for (size_t i = 0; i < std::size (rows); ++i)
-    {
-        const auto& p = s.params[i];
-        const auto& r = rows[i];
-        SCOPED_TRACE (r.id);
-        EXPECT_EQ (p.id, r.id);
-        EXPECT_EQ (p.name, r.name);
-        EXPECT_EQ (p.unit, r.unit);
-        EXPECT_EQ (p.minValue, r.lo);
-        EXPECT_EQ (p.maxValue, r.hi);
-        EXPECT_EQ (p.defaultValue, r.def);
-        EXPECT_EQ (p.centre, r.centre);
-        EXPECT_EQ (p.group, r.group);
-        EXPECT_EQ (p.decimals, r.decimals);
-        EXPECT_FALSE (p.isDiscrete());
-    }
+    test::expectParamRows (s, rows);
 
     test::expectPresetsListedInRange (s,
                                       {

@@ -13,16 +13,12 @@
 
 using namespace orvane;
 using orvane::test::asMap;
+using orvane::test::prepareAsHost;
+using orvane::test::processInBlocks;
 using orvane::test::setParam;
 
 namespace
 {
-void prepare (OrvaneProcessor& p, double rate = 48000.0, int block = 512)
-{
-    p.setRateAndBufferSizeDetails (rate, block);
-    p.prepareToPlay (rate, block);
-}
-
 /** Independent noise on each channel, fixed seed. */
 juce::AudioBuffer<float> noise (int channels, int samples, float gain, unsigned seed = 7)
 {
@@ -33,17 +29,6 @@ juce::AudioBuffer<float> noise (int channels, int samples, float gain, unsigned 
         for (int i = 0; i < samples; ++i)
             b.setSample (ch, i, n (rng));
     return b;
-}
-
-void process (OrvaneProcessor& p, juce::AudioBuffer<float>& audio, int block = 512)
-{
-    juce::MidiBuffer midi;
-    for (int start = 0; start < audio.getNumSamples(); start += block)
-    {
-        const int len = std::min (block, audio.getNumSamples() - start);
-        juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), audio.getNumChannels(), start, len);
-        p.processBlock (view, midi);
-    }
 }
 
 juce::AudioProcessor::BusesLayout layout (juce::AudioChannelSet in, juce::AudioChannelSet out)
@@ -59,27 +44,9 @@ juce::AudioProcessor::BusesLayout layout (juce::AudioChannelSet in, juce::AudioC
 TEST (JaskowSpec, IdentityAndParameterTable)
 {
     const auto& s = jaskow::getSpec();
-    EXPECT_EQ (s.displayName, "JASKOW");
-    EXPECT_EQ (s.slug, "jaskow");
-    EXPECT_EQ (s.category, "stereo widener");
-    EXPECT_EQ (s.tagline, "wide on top, mono in the basement");
-    EXPECT_EQ (s.displayKind, DisplayKind::scope);
-    EXPECT_EQ (s.groupNames.joinIntoString ("|"), "Stereo|Mono Safety|Output");
-    EXPECT_TRUE (s.moduleNames.isEmpty());
-    EXPECT_EQ (s.curveBandCount, 0);
-    EXPECT_TRUE (s.allowMono);
-    EXPECT_FALSE (s.markerStyle);
-    EXPECT_FALSE (s.titleFlower);
-    const std::array<uint32_t, 6> palette{0xFF1F5BFF, 0xFF2FB7FF, 0xFF00FFD5, 0xFFFF2D95, 0xFFFFFFFF, 0xFF071A4A};
-    EXPECT_EQ (s.palette, palette);
+    test::expectIdentity (s, {"JASKOW", "jaskow", "stereo widener", "wide on top, mono in the basement", DisplayKind::scope, "Stereo|Mono Safety|Output", "", 0, true, false, false, {0xFF1F5BFF, 0xFF2FB7FF, 0xFF00FFD5, 0xFFFF2D95, 0xFFFFFFFF, 0xFF071A4A}});
 
-    struct Row
-    {
-        const char *id, *name, *unit;
-        float lo, hi, def, centre;
-        int group, decimals;
-    };
-    const Row rows[] = {
+    const test::ParamRow rows[] = {
         {"width", "Width", "%", 0, 200, 140, 0, 0, 0},
         {"spread", "Spread", "%", 0, 100, 30, 0, 0, 0},
         {"mono", "Mono Below", "Hz", 20, 500, 120, 120, 1, 0},
@@ -87,24 +54,7 @@ TEST (JaskowSpec, IdentityAndParameterTable)
         {"center", "Center", "dB", -12, 6, 0, 0, 2, 1},
         {"out", "Output", "dB", -18, 18, 0, 0, 2, 1},
     };
-    ASSERT_EQ (s.params.size(), std::size (rows));
-
-    for (size_t i = 0; i < std::size (rows); ++i)
-    {
-        const auto& p = s.params[i];
-        const auto& r = rows[i];
-        SCOPED_TRACE (r.id);
-        EXPECT_EQ (p.id, r.id);
-        EXPECT_EQ (p.name, r.name);
-        EXPECT_EQ (p.unit, r.unit);
-        EXPECT_EQ (p.minValue, r.lo);
-        EXPECT_EQ (p.maxValue, r.hi);
-        EXPECT_EQ (p.defaultValue, r.def);
-        EXPECT_EQ (p.centre, r.centre);
-        EXPECT_EQ (p.group, r.group);
-        EXPECT_EQ (p.decimals, r.decimals);
-        EXPECT_TRUE (p.choices.isEmpty());
-    }
+    test::expectParamRows (s, rows);
 }
 
 TEST (JaskowSpec, PresetsNameKnownParametersInRange)
@@ -235,13 +185,13 @@ TEST (JaskowSprinkle, ScanSwitchesAnActiveHaasDelayOff)
 TEST (JaskowProcessor, LiveWidthReachesTheModuleAndTheMeter)
 {
     Jaskow j;
-    prepare (j);
+    prepareAsHost (j);
     EXPECT_EQ (j.moduleMeters[0].load(), 0.0f);
 
     // Width 0 removes the side entirely, spread included: both outputs equal.
     setParam (j, "width", 0.0f);
     auto audio = noise (2, 24000, 0.1f);
-    process (j, audio);
+    processInBlocks (j, audio);
     EXPECT_DOUBLE_EQ (j.width.widthPct, 0.0);
     for (int i = 0; i < audio.getNumSamples(); ++i)
         ASSERT_EQ (audio.getSample (0, i), audio.getSample (1, i)) << i;
@@ -255,7 +205,7 @@ TEST (JaskowProcessor, LiveWidthReachesTheModuleAndTheMeter)
         SCOPED_TRACE (widthPct);
         setParam (j, "width", widthPct);
         audio = noise (2, 48000, 0.1f, 11);
-        process (j, audio);
+        processInBlocks (j, audio);
         EXPECT_NEAR (j.moduleMeters[0].load(), expected, 0.05f);
     }
 }
@@ -265,7 +215,7 @@ TEST (JaskowProcessor, MonoIntoStereoIsDuplicatedThenWidened)
     Jaskow j;
     j.releaseResources();
     ASSERT_TRUE (j.setBusesLayout (layout (juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo())));
-    prepare (j);
+    prepareAsHost (j);
 
     // With no spread and no Haas the duplicated mono signal has no side: it stays mono.
     setParam (j, "spread", 0.0f);
@@ -273,7 +223,7 @@ TEST (JaskowProcessor, MonoIntoStereoIsDuplicatedThenWidened)
     juce::AudioBuffer<float> audio (2, input.getNumSamples());
     audio.copyFrom (0, 0, input, 0, 0, input.getNumSamples());
     audio.clear (1, 0, audio.getNumSamples());
-    process (j, audio);
+    processInBlocks (j, audio);
     for (int i = 0; i < audio.getNumSamples(); ++i)
         ASSERT_EQ (audio.getSample (0, i), audio.getSample (1, i)) << i;
     EXPECT_GT (audio.getRMSLevel (0, 0, audio.getNumSamples()), 0.05f);
@@ -282,7 +232,7 @@ TEST (JaskowProcessor, MonoIntoStereoIsDuplicatedThenWidened)
     setParam (j, "spread", 80.0f);
     audio.copyFrom (0, 0, input, 0, 0, input.getNumSamples());
     audio.clear (1, 0, audio.getNumSamples());
-    process (j, audio);
+    processInBlocks (j, audio);
     juce::AudioBuffer<float> side (1, audio.getNumSamples());
     side.copyFrom (0, 0, audio, 0, 0, audio.getNumSamples());
     side.addFrom (0, 0, audio, 1, 0, audio.getNumSamples(), -1.0f);
@@ -294,13 +244,13 @@ TEST (JaskowProcessor, MonoInMonoOutPassesUnchanged)
     Jaskow j;
     j.releaseResources();
     ASSERT_TRUE (j.setBusesLayout (layout (juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono())));
-    prepare (j);
+    prepareAsHost (j);
     setParam (j, "out", 12.0f);
     setParam (j, "center", -6.0f);
 
     const auto input = noise (1, 4096, 0.1f);
     auto audio = input;
-    process (j, audio);
+    processInBlocks (j, audio);
     for (int i = 0; i < audio.getNumSamples(); ++i)
         ASSERT_EQ (audio.getSample (0, i), input.getSample (0, i)) << i;
     EXPECT_EQ (j.moduleMeters[0].load(), 1.0f);

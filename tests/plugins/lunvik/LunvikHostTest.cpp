@@ -1,4 +1,5 @@
 #include "FactoryCheck.h"
+#include "HostSignals.h"
 #include "TestHost.h"
 
 #include <gtest/gtest.h>
@@ -8,25 +9,11 @@
 namespace
 {
 using orvane::TestHost;
+using orvane::test::stereoSine;
+using orvane::test::tailRms;
 
 constexpr double rate = 48000.0;
 constexpr int block = 512;
-
-/** A 3 kHz tone at -6 dBFS on both channels. */
-juce::AudioBuffer<float> tone (int numSamples)
-{
-    juce::AudioBuffer<float> audio (2, numSamples);
-    for (int i = 0; i < numSamples; ++i)
-        for (int ch = 0; ch < 2; ++ch)
-            audio.setSample (ch, i, 0.5f * std::sin (2.0f * juce::MathConstants<float>::pi * 3000.0f * (float) i / (float) rate));
-    return audio;
-}
-
-double tailRms (const juce::AudioBuffer<float>& a)
-{
-    const int half = a.getNumSamples() / 2;
-    return a.getRMSLevel (0, half, a.getNumSamples() - half);
-}
 
 TEST (LunvikHost, IdentityAsTheHostSeesIt)
 {
@@ -56,7 +43,7 @@ TEST (LunvikHost, ParametersProgramsAndAPresetsSound)
     EXPECT_EQ (mode->getText (1.0f, 64), "LIMIT");
     EXPECT_EQ (mode->getText (mode->getValue(), 64), "COMPRESS");
 
-    const auto input = tone (48000);
+    const auto input = stereoSine (3000.0, 48000, 0.5f, rate);
     auto byDefault = input;
     TestHost::processInBlocks (*plugin, byDefault, block);
 

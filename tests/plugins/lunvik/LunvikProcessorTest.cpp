@@ -42,28 +42,9 @@ TEST (LunvikSpec, IdentityLayoutAndPresets)
 {
     const auto& s = lunvik::getSpec();
     EXPECT_EQ (&s, &lunvik::getSpec());
-    EXPECT_EQ (s.displayName, "LUNVIK");
-    EXPECT_EQ (s.slug, "lunvik");
-    EXPECT_EQ (s.category, "opto compressor");
-    EXPECT_EQ (s.tagline, "light-cell leveling with a memory");
-    const std::array<uint32_t, 6> palette{0xFFF2B35E, 0xFFFFDCA0, 0xFFE0457B, 0xFF8A4B1F, 0xFF3A1F0F, 0xFF3A2414};
-    EXPECT_EQ (s.palette, palette);
-    EXPECT_EQ (s.displayKind, DisplayKind::vu);
-    EXPECT_EQ (s.groupNames.joinIntoString ("|"), "Leveling|Opto Cell|Tube");
-    EXPECT_EQ (s.moduleNames.joinIntoString ("|"), "GAIN REDUCTION");
-    EXPECT_EQ (s.curveBandCount, 0);
-    EXPECT_FALSE (s.allowMono || s.markerStyle || s.titleFlower);
+    test::expectIdentity (s, {"LUNVIK", "lunvik", "opto compressor", "light-cell leveling with a memory", DisplayKind::vu, "Leveling|Opto Cell|Tube", "GAIN REDUCTION", 0, false, false, false, {0xFFF2B35E, 0xFFFFDCA0, 0xFFE0457B, 0xFF8A4B1F, 0xFF3A1F0F, 0xFF3A2414}});
 
-    struct Row
-    {
-        const char* id;
-        const char* name;
-        const char* unit;
-        float lo, hi, def, centre;
-        int group, decimals;
-        const char* choices;
-    };
-    const Row rows[] = {
+    const test::ParamRow rows[] = {
         {"pr", "Peak Reduction", "", 0, 100, 40, 0, 0, 0, ""},
         {"gain", "Gain", "dB", -12, 30, 0, 0, 0, 1, ""},
         {"mode", "Mode", "", 0, 1, 0, 0, 0, 1, "COMPRESS|LIMIT"},
@@ -72,24 +53,7 @@ TEST (LunvikSpec, IdentityLayoutAndPresets)
         {"drive", "Drive", "%", 0, 100, 20, 0, 2, 0, ""},
         {"mix", "Mix", "%", 0, 100, 100, 0, 2, 0, ""},
     };
-    ASSERT_EQ (s.params.size(), std::size (rows));
-
-    for (size_t i = 0; i < std::size (rows); ++i)
-    {
-        const auto& p = s.params[i];
-        const auto& r = rows[i];
-        SCOPED_TRACE (r.id);
-        EXPECT_EQ (p.id, r.id);
-        EXPECT_EQ (p.name, r.name);
-        EXPECT_EQ (p.unit, r.unit);
-        EXPECT_EQ (p.minValue, r.lo);
-        EXPECT_EQ (p.maxValue, r.hi);
-        EXPECT_EQ (p.defaultValue, r.def);
-        EXPECT_EQ (p.centre, r.centre);
-        EXPECT_EQ (p.group, r.group);
-        EXPECT_EQ (p.decimals, r.decimals);
-        EXPECT_EQ (p.choices.joinIntoString ("|"), r.choices);
-    }
+    test::expectParamRows (s, rows);
 
     test::expectPresetsListedInRange (s,
                                       {

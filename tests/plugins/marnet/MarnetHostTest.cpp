@@ -1,4 +1,5 @@
 #include "FactoryCheck.h"
+#include "HostSignals.h"
 #include "TestHost.h"
 
 #include <gtest/gtest.h>
@@ -9,24 +10,11 @@
 namespace
 {
 using orvane::TestHost;
+using orvane::test::stereoSine;
+using orvane::test::tailRms;
 
 constexpr double rate = 48000.0;
 constexpr int block = 512;
-
-juce::AudioBuffer<float> sine (double hz, int numSamples, float gain)
-{
-    juce::AudioBuffer<float> audio (2, numSamples);
-    for (int i = 0; i < numSamples; ++i)
-        for (int ch = 0; ch < 2; ++ch)
-            audio.setSample (ch, i, gain * (float) std::sin (2.0 * juce::MathConstants<double>::pi * hz * i / rate));
-    return audio;
-}
-
-double tailRms (const juce::AudioBuffer<float>& a)
-{
-    const int half = a.getNumSamples() / 2;
-    return a.getRMSLevel (0, half, a.getNumSamples() - half);
-}
 
 class MarnetHost : public ::testing::Test
 {
@@ -116,7 +104,7 @@ TEST_F (MarnetHost, PresetRangeSetsHowFarSibilanceIsPulledDown)
     {
         plugin->setCurrentProgram (program);
         TestHost::prepare (*plugin, rate, block);
-        auto audio = sine (7000.0, 24000, 0.5f);
+        auto audio = stereoSine (7000.0, 24000, 0.5f, rate);
         TestHost::processInBlocks (*plugin, audio, block);
         return 20.0 * std::log10 (tailRms (audio) / (0.5 / std::sqrt (2.0)));
     };

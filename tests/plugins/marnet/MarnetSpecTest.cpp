@@ -1,5 +1,7 @@
 #include "Marnet.h"
 
+#include "SpecChecks.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,23 +10,13 @@ using namespace orvane;
 
 namespace
 {
-struct Row
-{
-    const char* id;
-    const char* name;
-    const char* unit;
-    float minValue, maxValue, defaultValue;
-    int group, decimals;
-    const char* choices;
-};
-
-const Row rows[] = {
-    {"freq", "Frequency", "Hz", 4500, 8000, 6390, 0, 0, ""},
-    {"thr", "Threshold", "dB", -60, 0, -30, 0, 1, ""},
-    {"range", "Range", "dB", 0, 24, 10, 0, 1, ""},
-    {"mode", "Mode", "", 0, 1, 0, 1, 1, "SPLIT|WIDE"},
-    {"listen", "Listen", "", 0, 1, 0, 1, 1, "OFF|LISTEN"},
-    {"out", "Output", "dB", -18, 18, 0, 2, 1, ""},
+const test::ParamRow rows[] = {
+    {"freq", "Frequency", "Hz", 4500, 8000, 6390, 0, 0, 0, ""},
+    {"thr", "Threshold", "dB", -60, 0, -30, 0, 0, 1, ""},
+    {"range", "Range", "dB", 0, 24, 10, 0, 0, 1, ""},
+    {"mode", "Mode", "", 0, 1, 0, 0, 1, 1, "SPLIT|WIDE"},
+    {"listen", "Listen", "", 0, 1, 0, 0, 1, 1, "OFF|LISTEN"},
+    {"out", "Output", "dB", -18, 18, 0, 0, 2, 1, ""},
 };
 
 float valueOf (const Marnet& p, const char* id) { return p.getParamValue (paramIndex (p.getSpec(), id)); }
@@ -33,42 +25,12 @@ float valueOf (const Marnet& p, const char* id) { return p.getParamValue (paramI
 TEST (MarnetSpec, IdentityAndLayout)
 {
     const auto& s = marnet::getSpec();
-    EXPECT_EQ (s.displayName, "MARNET");
-    EXPECT_EQ (s.slug, "marnet");
-    EXPECT_EQ (s.category, "de-esser");
-    EXPECT_EQ (s.tagline, "takes the sting out of S, T and SH");
-    const std::array<uint32_t, 6> palette{0xFFFFD400, 0xFFFFF27A, 0xFFFF2D95, 0xFF2A9DFF, 0xFF2A2400, 0xFF2E2A05};
-    EXPECT_EQ (s.palette, palette);
-    EXPECT_EQ (s.displayKind, DisplayKind::curve);
-    EXPECT_EQ (s.groupNames.joinIntoString ("|"), "Sibilance|Mode|Output");
-    EXPECT_EQ (s.moduleNames.joinIntoString ("|"), "REDUCTION");
-    EXPECT_EQ (s.curveBandCount, 0);
-    EXPECT_TRUE (s.markerStyle);
-    EXPECT_FALSE (s.allowMono);
-    EXPECT_FALSE (s.titleFlower);
+    test::expectIdentity (s, {"MARNET", "marnet", "de-esser", "takes the sting out of S, T and SH", DisplayKind::curve, "Sibilance|Mode|Output", "REDUCTION", 0, false, true, false, {0xFFFFD400, 0xFFFFF27A, 0xFFFF2D95, 0xFF2A9DFF, 0xFF2A2400, 0xFF2E2A05}});
 }
 
 TEST (MarnetSpec, ParameterTable)
 {
-    const auto& params = marnet::getSpec().params;
-    ASSERT_EQ (params.size(), std::size (rows));
-
-    for (size_t i = 0; i < params.size(); ++i)
-    {
-        const auto& p = params[i];
-        const auto& r = rows[i];
-        SCOPED_TRACE (r.id);
-        EXPECT_EQ (p.id, r.id);
-        EXPECT_EQ (p.name, r.name);
-        EXPECT_EQ (p.unit, r.unit);
-        EXPECT_EQ (p.minValue, r.minValue);
-        EXPECT_EQ (p.maxValue, r.maxValue);
-        EXPECT_EQ (p.defaultValue, r.defaultValue);
-        EXPECT_EQ (p.centre, 0.0f);
-        EXPECT_EQ (p.group, r.group);
-        EXPECT_EQ (p.decimals, r.decimals);
-        EXPECT_EQ (p.choices.joinIntoString ("|"), r.choices);
-    }
+    test::expectParamRows (marnet::getSpec(), rows);
 }
 
 TEST (MarnetSpec, SwitchBuilder)

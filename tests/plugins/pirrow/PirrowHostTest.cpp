@@ -1,4 +1,5 @@
 #include "FactoryCheck.h"
+#include "HostSignals.h"
 #include "TestHost.h"
 
 #include <gtest/gtest.h>
@@ -9,24 +10,11 @@
 namespace
 {
 using orvane::TestHost;
+using orvane::test::stereoSine;
+using orvane::test::tailRms;
 
 constexpr double rate = 48000.0;
 constexpr int block = 512;
-
-juce::AudioBuffer<float> sine (double hz, int numSamples, float gain)
-{
-    juce::AudioBuffer<float> audio (2, numSamples);
-    for (int i = 0; i < numSamples; ++i)
-        for (int ch = 0; ch < 2; ++ch)
-            audio.setSample (ch, i, gain * (float) std::sin (2.0 * juce::MathConstants<double>::pi * hz * i / rate));
-    return audio;
-}
-
-double tailRms (const juce::AudioBuffer<float>& a)
-{
-    const int half = a.getNumSamples() / 2;
-    return a.getRMSLevel (0, half, a.getNumSamples() - half);
-}
 
 class PirrowHost : public ::testing::Test
 {
@@ -94,9 +82,9 @@ TEST_F (PirrowHost, MorningBirdsongCutsTheLowsAndLiftsTheTop)
 {
     plugin->setCurrentProgram (3); // low cut 120 Hz, +4.5 dB shelf at 12 kHz
 
-    auto low = sine (60.0, 24000, 0.25f);
+    auto low = stereoSine (60.0, 24000, 0.25f, rate);
     TestHost::processInBlocks (*plugin, low, block);
-    auto high = sine (16000.0, 24000, 0.25f);
+    auto high = stereoSine (16000.0, 24000, 0.25f, rate);
     TestHost::processInBlocks (*plugin, high, block);
 
     const double inputRms = 0.25 / std::sqrt (2.0);

@@ -1,5 +1,7 @@
 #include "Pirrow.h"
 
+#include "SpecChecks.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,16 +10,7 @@ using namespace orvane;
 
 namespace
 {
-struct Row
-{
-    const char* id;
-    const char* name;
-    const char* unit;
-    float minValue, maxValue, defaultValue, centre;
-    int group, decimals;
-};
-
-const Row rows[] = {
+const test::ParamRow rows[] = {
     {"f1", "Freq", "Hz", 20, 1000, 39.6f, 141.42136f, 0, 0},
     {"g1", "Gain", "dB", -18, 18, 0, 0, 0, 1},
     {"q1", "Q", "", 0.2f, 8, 0.7f, 1.2f, 0, 2},
@@ -46,42 +39,12 @@ float valueOf (const Pirrow& p, const char* id) { return p.getParamValue (paramI
 TEST (PirrowSpec, IdentityAndLayout)
 {
     const auto& s = pirrow::getSpec();
-    EXPECT_EQ (s.displayName, "PIRROW");
-    EXPECT_EQ (s.slug, "pirrow");
-    EXPECT_EQ (s.category, "six-band equaliser");
-    EXPECT_EQ (s.tagline, "juicy bells on the 3-6-9 grid");
-    const std::array<uint32_t, 6> palette{0xFFFF4F7B, 0xFF3ED16B, 0xFF1B1030, 0xFF1A7A34, 0xFF1B1030, 0xFF2A0D18};
-    EXPECT_EQ (s.palette, palette);
-    EXPECT_EQ (s.displayKind, DisplayKind::curve);
-    EXPECT_EQ (s.groupNames.joinIntoString ("|"), "Low Shelf|Bell 2|Bell 3|Bell 4|Bell 5|High Shelf|Global");
-    EXPECT_TRUE (s.moduleNames.isEmpty());
-    EXPECT_EQ (s.curveBandCount, 0);
-    EXPECT_TRUE (s.markerStyle);
-    EXPECT_FALSE (s.allowMono);
-    EXPECT_FALSE (s.titleFlower);
+    test::expectIdentity (s, {"PIRROW", "pirrow", "six-band equaliser", "juicy bells on the 3-6-9 grid", DisplayKind::curve, "Low Shelf|Bell 2|Bell 3|Bell 4|Bell 5|High Shelf|Global", "", 0, false, true, false, {0xFFFF4F7B, 0xFF3ED16B, 0xFF1B1030, 0xFF1A7A34, 0xFF1B1030, 0xFF2A0D18}});
 }
 
 TEST (PirrowSpec, ParameterTable)
 {
-    const auto& params = pirrow::getSpec().params;
-    ASSERT_EQ (params.size(), std::size (rows));
-
-    for (size_t i = 0; i < params.size(); ++i)
-    {
-        const auto& p = params[i];
-        const auto& r = rows[i];
-        SCOPED_TRACE (r.id);
-        EXPECT_EQ (p.id, r.id);
-        EXPECT_EQ (p.name, r.name);
-        EXPECT_EQ (p.unit, r.unit);
-        EXPECT_EQ (p.minValue, r.minValue);
-        EXPECT_EQ (p.maxValue, r.maxValue);
-        EXPECT_EQ (p.defaultValue, r.defaultValue);
-        EXPECT_EQ (p.centre, r.centre);
-        EXPECT_EQ (p.group, r.group);
-        EXPECT_EQ (p.decimals, r.decimals);
-        EXPECT_FALSE (p.isDiscrete());
-    }
+    test::expectParamRows (pirrow::getSpec(), rows);
 }
 
 TEST (PirrowSpec, PresetsNameOnlyKnownIds)
@@ -105,7 +68,7 @@ TEST (PirrowPresets, DeepSeaBreathMovesOnlyTheLowShelf)
 
     for (const auto& r : rows)
     {
-        float expected = r.defaultValue;
+        float expected = r.def;
         if (juce::String (r.id) == "f1")
             expected = 60.0f;
         else if (juce::String (r.id) == "g1")
@@ -134,7 +97,7 @@ TEST (PirrowPresets, TriadResonanceClampsTheOutOfRangeQ)
     EXPECT_NEAR (valueOf (p, "hp"), 36.9f, 1e-4f);
 
     for (int b = 0; b < 6; ++b)
-        EXPECT_NEAR (p.getParamValue (3 * b), rows[3 * b].defaultValue, 1e-6f * rows[3 * b].defaultValue) << b;
+        EXPECT_NEAR (p.getParamValue (3 * b), rows[3 * b].def, 1e-6f * rows[3 * b].def) << b;
 }
 
 TEST (PirrowPresets, LowCutSwitchedOnByFiveOfSeven)

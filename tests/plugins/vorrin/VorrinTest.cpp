@@ -1,12 +1,12 @@
 #include "Vorrin.h"
 
 #include "ProcessorTestKit.h"
+#include "SpecChecks.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <map>
 
 using namespace orvane;
@@ -30,51 +30,16 @@ SprinkleReport report (double median, double dynamics, double noise)
 TEST (VorrinSpec, IdentityAndParameterTable)
 {
     const auto& s = vorrin::getSpec();
-    EXPECT_EQ (s.displayName, "VORRIN");
-    EXPECT_EQ (s.slug, "vorrin");
-    EXPECT_EQ (s.category, "vocal rider");
-    EXPECT_EQ (s.tagline, "a soft hand on the fader, every word");
-    EXPECT_EQ (s.displayKind, DisplayKind::rider);
-    EXPECT_EQ (s.groupNames.joinIntoString ("|"), "Target|Rider|Output");
-    EXPECT_TRUE (s.moduleNames.isEmpty());
-    EXPECT_EQ (s.curveBandCount, 0);
-    EXPECT_FALSE (s.allowMono);
-    EXPECT_FALSE (s.markerStyle);
-    EXPECT_FALSE (s.titleFlower);
-    const std::array<uint32_t, 6> palette{0xFFFF9AD5, 0xFF9FDCFF, 0xFFFF2D95, 0xFF3A7BFF, 0xFF2A1040, 0xFF2A1440};
-    EXPECT_EQ (s.palette, palette);
+    test::expectIdentity (s, {"VORRIN", "vorrin", "vocal rider", "a soft hand on the fader, every word", DisplayKind::rider, "Target|Rider|Output", "", 0, false, false, false, {0xFFFF9AD5, 0xFF9FDCFF, 0xFFFF2D95, 0xFF3A7BFF, 0xFF2A1040, 0xFF2A1440}});
 
-    struct Row
-    {
-        const char *id, *name, *unit;
-        float lo, hi, def;
-        int group;
+    const test::ParamRow rows[] = {
+        {"target", "Target", "dB", -40, 0, -18, 0, 0, 1},
+        {"range", "Range", "dB", 0, 12, 6, 0, 0, 1},
+        {"speed", "Speed", "%", 0, 100, 50, 0, 1, 0},
+        {"sens", "Sensitivity", "dB", -80, -20, -50, 0, 1, 1},
+        {"out", "Output", "dB", -18, 18, 0, 0, 2, 1},
     };
-    const Row rows[] = {
-        {"target", "Target", "dB", -40, 0, -18, 0},
-        {"range", "Range", "dB", 0, 12, 6, 0},
-        {"speed", "Speed", "%", 0, 100, 50, 1},
-        {"sens", "Sensitivity", "dB", -80, -20, -50, 1},
-        {"out", "Output", "dB", -18, 18, 0, 2},
-    };
-    ASSERT_EQ (s.params.size(), std::size (rows));
-
-    for (size_t i = 0; i < std::size (rows); ++i)
-    {
-        const auto& p = s.params[i];
-        const auto& r = rows[i];
-        SCOPED_TRACE (r.id);
-        EXPECT_EQ (p.id, r.id);
-        EXPECT_EQ (p.name, r.name);
-        EXPECT_EQ (p.unit, r.unit);
-        EXPECT_EQ (p.minValue, r.lo);
-        EXPECT_EQ (p.maxValue, r.hi);
-        EXPECT_EQ (p.defaultValue, r.def);
-        EXPECT_EQ (p.centre, 0.0f);
-        EXPECT_EQ (p.group, r.group);
-        EXPECT_EQ (p.decimals, std::strcmp (r.unit, "%") == 0 ? 0 : 1);
-        EXPECT_TRUE (p.choices.isEmpty());
-    }
+    test::expectParamRows (s, rows);
 }
 
 TEST (VorrinSpec, PresetsNameKnownParametersInRange)

@@ -41,17 +41,6 @@ juce::AudioBuffer<float> noise (int channels, int samples, float gain, unsigned 
     return audio;
 }
 
-void run (OrvaneProcessor& p, juce::AudioBuffer<float>& audio)
-{
-    juce::MidiBuffer midi;
-    for (int start = 0; start < audio.getNumSamples(); start += block)
-    {
-        const auto n = std::min (block, audio.getNumSamples() - start);
-        juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), audio.getNumChannels(), start, n);
-        p.processBlock (view, midi);
-    }
-}
-
 class WendroRack : public ::testing::Test
 {
 protected:
@@ -122,7 +111,7 @@ TEST_F (WendroRack, DefaultMacrosMapToTheWorkedSettings)
     EXPECT_EQ (rack.width.haasMs, 0.0);
 
     auto audio = noise (2, block, 0.1f);
-    run (rack, audio);
+    test::processInBlocks (rack, audio, block);
     EXPECT_NEAR (rack.moduleMeters[0].load(), 4.225f, 1.0e-5f);
 }
 
@@ -157,7 +146,7 @@ TEST_F (WendroRack, MacrosAtTheirEdgesReachTheMappingsEnds)
 TEST_F (WendroRack, AllLayersOffPassesTheInputTimesTheOutputGainAndKeepsTheMeters)
 {
     auto warm = noise (2, 8 * block, 0.5f);
-    run (rack, warm);
+    test::processInBlocks (rack, warm, block);
     const auto before = meters();
     EXPECT_GT (before[1], 0.0f); // the compressor worked on the loud noise
 
@@ -167,7 +156,7 @@ TEST_F (WendroRack, AllLayersOffPassesTheInputTimesTheOutputGainAndKeepsTheMeter
 
     const auto input = noise (2, 4 * block, 0.9f, 99);
     auto out = input;
-    run (rack, out);
+    test::processInBlocks (rack, out, block);
 
     const auto gain = (float) std::pow (10.0, -0.9);
     for (int ch = 0; ch < 2; ++ch)
@@ -186,7 +175,7 @@ TEST_F (WendroRack, ASwitchAtExactlyHalfIsOff)
     rack.paramValues[(size_t) Wendro::firstSwitch + 1]->store (0.5f); // the compressor
     const auto input = noise (2, 4 * block, 0.9f);
     auto out = input;
-    run (rack, out);
+    test::processInBlocks (rack, out, block);
 
     for (int i = 0; i < out.getNumSamples(); ++i)
         ASSERT_EQ (out.getSample (0, i), input.getSample (0, i)) << i;
@@ -194,7 +183,7 @@ TEST_F (WendroRack, ASwitchAtExactlyHalfIsOff)
 
     rack.paramValues[(size_t) Wendro::firstSwitch + 1]->store (0.51f);
     out = input;
-    run (rack, out);
+    test::processInBlocks (rack, out, block);
     EXPECT_GT (rack.moduleMeters[1].load(), 0.0f);
 }
 
@@ -218,7 +207,7 @@ TEST_F (WendroRack, EachSwitchRunsItsOwnLayer)
 
         const auto input = noise (2, 16 * block, 0.7f);
         auto out = input;
-        run (fresh, out);
+        test::processInBlocks (fresh, out, block);
 
         double diff = 0.0;
         for (int i = 0; i < out.getNumSamples(); ++i)
@@ -251,7 +240,7 @@ TEST_F (WendroRack, MonoSkipsTheWidthLayerAndProcessesTheRest)
         setParam (rack, "on6", widthOn ? 1.0f : 0.0f);
         prepare();
         auto out = input;
-        run (rack, out);
+        test::processInBlocks (rack, out, block);
         return out;
     };
 

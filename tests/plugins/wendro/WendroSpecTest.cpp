@@ -1,38 +1,29 @@
 #include "Wendro.h"
 
+#include "SpecChecks.h"
+
 #include <gtest/gtest.h>
 
 using namespace orvane;
 
 namespace
 {
-struct Row
-{
-    const char* id;
-    const char* name;
-    const char* unit;
-    float minValue, maxValue, defaultValue;
-    int group;
-    bool isSwitch;
-    int decimals;
-};
-
-const Row rows[] = {
-    {"warmth", "Warmth", "%", 0, 100, 30, 0, false, 0},
-    {"bright", "Brightness", "%", 0, 100, 35, 0, false, 0},
-    {"compress", "Compress", "%", 0, 100, 45, 1, false, 0},
-    {"glue", "Glue", "%", 0, 100, 30, 1, false, 0},
-    {"deess", "De-ess", "%", 0, 100, 40, 1, false, 0},
-    {"glisk", "Glisk", "%", 0, 100, 25, 2, false, 0},
-    {"width", "Width", "%", 0, 100, 30, 2, false, 0},
-    {"energy", "Energy", "%", 0, 100, 30, 2, false, 0},
-    {"on1", "EQ", "", 0, 1, 1, 3, true, 1},
-    {"on2", "Comp", "", 0, 1, 1, 3, true, 1},
-    {"on3", "De-ess", "", 0, 1, 1, 3, true, 1},
-    {"on4", "Glisk", "", 0, 1, 1, 3, true, 1},
-    {"on5", "Opto", "", 0, 1, 1, 3, true, 1},
-    {"on6", "Width", "", 0, 1, 1, 3, true, 1},
-    {"out", "Output", "dB", -18, 18, 0, 4, false, 1},
+const test::ParamRow rows[] = {
+    {"warmth", "Warmth", "%", 0, 100, 30, 0, 0, 0},
+    {"bright", "Brightness", "%", 0, 100, 35, 0, 0, 0},
+    {"compress", "Compress", "%", 0, 100, 45, 0, 1, 0},
+    {"glue", "Glue", "%", 0, 100, 30, 0, 1, 0},
+    {"deess", "De-ess", "%", 0, 100, 40, 0, 1, 0},
+    {"glisk", "Glisk", "%", 0, 100, 25, 0, 2, 0},
+    {"width", "Width", "%", 0, 100, 30, 0, 2, 0},
+    {"energy", "Energy", "%", 0, 100, 30, 0, 2, 0},
+    {"on1", "EQ", "", 0, 1, 1, 0, 3, 1, "OFF|ON"},
+    {"on2", "Comp", "", 0, 1, 1, 0, 3, 1, "OFF|ON"},
+    {"on3", "De-ess", "", 0, 1, 1, 0, 3, 1, "OFF|ON"},
+    {"on4", "Glisk", "", 0, 1, 1, 0, 3, 1, "OFF|ON"},
+    {"on5", "Opto", "", 0, 1, 1, 0, 3, 1, "OFF|ON"},
+    {"on6", "Width", "", 0, 1, 1, 0, 3, 1, "OFF|ON"},
+    {"out", "Output", "dB", -18, 18, 0, 0, 4, 1},
 };
 
 const char* const macroIds[] = {"warmth", "bright", "compress", "glue", "deess", "glisk", "width", "energy"};
@@ -52,47 +43,14 @@ TEST (WendroSpec, IdentityPaletteAndLabels)
 {
     const auto& s = wendro::getSpec();
     EXPECT_EQ (&s, &wendro::getSpec());
-    EXPECT_EQ (s.displayName, "WENDRO");
-    EXPECT_EQ (s.slug, "wendro");
-    EXPECT_EQ (s.category, "macro rack");
-    EXPECT_EQ (s.tagline, "six ORVANE layers, eight macros, zero latency");
-    const std::array<uint32_t, 6> palette{0xFFFFF0C8, 0xFFFFB8D9, 0xFF9B5CFF, 0xFFFF4F7B, 0xFF2A1040, 0xFF24123A};
-    EXPECT_EQ (s.palette, palette);
-    EXPECT_EQ (s.displayKind, DisplayKind::rack);
-    EXPECT_EQ (s.groupNames.joinIntoString ("|"), "Tone|Dynamics|Colour|Layers|Out");
     // Layer order: the Glisk layer is labelled with the harmonic enhancer's name.
-    EXPECT_EQ (s.moduleNames.joinIntoString ("|"), "PIRROW EQ|YARREL COMP|MARNET DE-ESS|DOSKEL|LUNVIK OPTO|JASKOW");
-    EXPECT_EQ (s.curveBandCount, 0);
-    EXPECT_FALSE (s.markerStyle);
-    EXPECT_FALSE (s.allowMono);
-    EXPECT_FALSE (s.titleFlower);
+    test::expectIdentity (s, {"WENDRO", "wendro", "macro rack", "six ORVANE layers, eight macros, zero latency", DisplayKind::rack, "Tone|Dynamics|Colour|Layers|Out", "PIRROW EQ|YARREL COMP|MARNET DE-ESS|DOSKEL|LUNVIK OPTO|JASKOW", 0, false, false, false, {0xFFFFF0C8, 0xFFFFB8D9, 0xFF9B5CFF, 0xFFFF4F7B, 0xFF2A1040, 0xFF24123A}});
 }
 
 TEST (WendroSpec, FifteenParametersInTheirFixedOrder)
 {
     const auto& s = wendro::getSpec();
-    ASSERT_EQ (s.params.size(), std::size (rows));
-
-    for (size_t i = 0; i < std::size (rows); ++i)
-    {
-        const auto& r = rows[i];
-        const auto& p = s.params[i];
-        SCOPED_TRACE (r.id);
-        EXPECT_EQ (p.id, r.id);
-        EXPECT_EQ (p.name, r.name);
-        EXPECT_EQ (p.unit, r.unit);
-        EXPECT_EQ (p.minValue, r.minValue);
-        EXPECT_EQ (p.maxValue, r.maxValue);
-        EXPECT_EQ (p.defaultValue, r.defaultValue);
-        EXPECT_EQ (p.centre, 0.0f);
-        EXPECT_EQ (p.group, r.group);
-        EXPECT_EQ (p.decimals, r.decimals);
-        EXPECT_EQ (p.isDiscrete(), r.isSwitch);
-        if (r.isSwitch)
-        {
-            EXPECT_EQ (p.choices.joinIntoString ("|"), "OFF|ON");
-        }
-    }
+    test::expectParamRows (s, rows);
 
     EXPECT_EQ (paramIndex (s, "on1"), Wendro::firstSwitch);
     EXPECT_EQ (paramIndex (s, "out"), Wendro::outputIndex);

@@ -11,27 +11,12 @@
 
 using namespace orvane;
 using orvane::test::asMap;
+using orvane::test::prepareAsHost;
+using orvane::test::processInBlocks;
 using orvane::test::setParam;
 
 namespace
 {
-void prepare (OrvaneProcessor& p, double rate = 48000.0, int block = 512)
-{
-    p.setRateAndBufferSizeDetails (rate, block);
-    p.prepareToPlay (rate, block);
-}
-
-void process (OrvaneProcessor& p, juce::AudioBuffer<float>& audio, int block = 512)
-{
-    juce::MidiBuffer midi;
-    for (int start = 0; start < audio.getNumSamples(); start += block)
-    {
-        const int len = std::min (block, audio.getNumSamples() - start);
-        juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), audio.getNumChannels(), start, len);
-        p.processBlock (view, midi);
-    }
-}
-
 juce::AudioBuffer<float> sine (int samples, float amplitude)
 {
     juce::AudioBuffer<float> b (2, samples);
@@ -60,27 +45,9 @@ SprinkleReport report (double level, double crest, double dynamics, double media
 TEST (YarrelSpec, IdentityAndParameterTable)
 {
     const auto& s = yarrel::getSpec();
-    EXPECT_EQ (s.displayName, "YARREL");
-    EXPECT_EQ (s.slug, "yarrel");
-    EXPECT_EQ (s.category, "vocal compressor");
-    EXPECT_EQ (s.tagline, "gate, lift, squeeze, ceiling: one knob does the work");
-    EXPECT_EQ (s.displayKind, DisplayKind::vu);
-    EXPECT_EQ (s.groupNames.joinIntoString ("|"), "Compress|Dynamics|Output");
-    EXPECT_EQ (s.moduleNames.joinIntoString ("|"), "COMPRESSION|GATE|ENERGY LIFT");
-    EXPECT_EQ (s.curveBandCount, 0);
-    EXPECT_FALSE (s.allowMono);
-    EXPECT_FALSE (s.markerStyle);
-    EXPECT_FALSE (s.titleFlower);
-    const std::array<uint32_t, 6> palette{0xFF6A1FE0, 0xFF9D5CFF, 0xFFFF5EC4, 0xFF3CFF9E, 0xFFFFFFFF, 0xFF1D0A3D};
-    EXPECT_EQ (s.palette, palette);
+    test::expectIdentity (s, {"YARREL", "yarrel", "vocal compressor", "gate, lift, squeeze, ceiling: one knob does the work", DisplayKind::vu, "Compress|Dynamics|Output", "COMPRESSION|GATE|ENERGY LIFT", 0, false, false, false, {0xFF6A1FE0, 0xFF9D5CFF, 0xFFFF5EC4, 0xFF3CFF9E, 0xFFFFFFFF, 0xFF1D0A3D}});
 
-    struct Row
-    {
-        const char *id, *name, *unit;
-        float lo, hi, def, centre;
-        int group, decimals;
-    };
-    const Row rows[] = {
+    const test::ParamRow rows[] = {
         {"comp", "Compress", "%", 0, 100, 50, 0, 0, 0},
         {"gate", "Gate", "dB", -90, -20, -60, 0, 1, 1},
         {"energy", "Energy", "%", 0, 100, 30, 0, 1, 0},
@@ -88,24 +55,7 @@ TEST (YarrelSpec, IdentityAndParameterTable)
         {"ceil", "Ceiling", "dB", -12, 0, -1, 0, 2, 1},
         {"out", "Output", "dB", -18, 18, 0, 0, 2, 1},
     };
-    ASSERT_EQ (s.params.size(), std::size (rows));
-
-    for (size_t i = 0; i < std::size (rows); ++i)
-    {
-        const auto& p = s.params[i];
-        const auto& r = rows[i];
-        SCOPED_TRACE (r.id);
-        EXPECT_EQ (p.id, r.id);
-        EXPECT_EQ (p.name, r.name);
-        EXPECT_EQ (p.unit, r.unit);
-        EXPECT_EQ (p.minValue, r.lo);
-        EXPECT_EQ (p.maxValue, r.hi);
-        EXPECT_EQ (p.defaultValue, r.def);
-        EXPECT_EQ (p.centre, r.centre);
-        EXPECT_EQ (p.group, r.group);
-        EXPECT_EQ (p.decimals, r.decimals);
-        EXPECT_TRUE (p.choices.isEmpty());
-    }
+    test::expectParamRows (s, rows);
 }
 
 TEST (YarrelSpec, PresetsNameKnownParametersInRange)
@@ -262,10 +212,10 @@ TEST (YarrelSprinkle, GateAndEnergyFollowNoiseAndCrest)
 TEST (YarrelProcessor, SilenceClosesTheGateAndNothingElse)
 {
     Yarrel y;
-    prepare (y);
+    prepareAsHost (y);
     juce::AudioBuffer<float> silence (2, 4096);
     silence.clear();
-    process (y, silence);
+    processInBlocks (y, silence);
 
     // The gate meter holds the module's target for silence: the full 40 dB.
     EXPECT_EQ (y.moduleMeters[0].load(), 0.0f);
@@ -279,7 +229,7 @@ TEST (YarrelProcessor, SilenceClosesTheGateAndNothingElse)
 TEST (YarrelProcessor, LiveParametersReachTheModuleAndItsMeters)
 {
     Yarrel y;
-    prepare (y);
+    prepareAsHost (y);
     setParam (y, "comp", 80.0f);
     setParam (y, "gate", -40.0f);
     setParam (y, "rel", 300.0f);
@@ -287,7 +237,7 @@ TEST (YarrelProcessor, LiveParametersReachTheModuleAndItsMeters)
     setParam (y, "out", -3.0f);
 
     auto loud = sine (24000, 0.5f);
-    process (y, loud);
+    processInBlocks (y, loud);
     EXPECT_DOUBLE_EQ (y.comp.amount, 80.0);
     EXPECT_DOUBLE_EQ (y.comp.gateDb, -40.0);
     EXPECT_NEAR (y.comp.releaseMs, 300.0, 1.0e-3);
@@ -297,9 +247,9 @@ TEST (YarrelProcessor, LiveParametersReachTheModuleAndItsMeters)
     EXPECT_GT (y.moduleMeters[0].load(), 5.0f); // -6 dBFS against a -32 dB threshold
 
     // A -60 dBFS tone under a -40 dB gate is turned down.
-    prepare (y);
+    prepareAsHost (y);
     auto quiet = sine (24000, 0.001f);
-    process (y, quiet);
+    processInBlocks (y, quiet);
     EXPECT_GT (y.moduleMeters[1].load(), 1.0f);
     EXPECT_FLOAT_EQ (y.moduleMeters[1].load(), (float) y.comp.gateReductionDb);
     EXPECT_GE (y.moduleMeters[2].load(), 0.0f);

@@ -11,28 +11,12 @@
 
 using namespace orvane;
 using orvane::test::asMap;
+using orvane::test::prepareAsHost;
+using orvane::test::processInBlocks;
 using orvane::test::setParam;
 
 namespace
 {
-void prepareAsHost (OrvaneProcessor& p, double rate, int block)
-{
-    p.setRateAndBufferSizeDetails (rate, block);
-    p.prepareToPlay (rate, block);
-}
-
-/** Runs a whole buffer through processBlock in host-sized blocks. */
-void processInBlocks (OrvaneProcessor& p, juce::AudioBuffer<float>& audio, int block)
-{
-    juce::MidiBuffer midi;
-    for (int start = 0; start < audio.getNumSamples(); start += block)
-    {
-        const int n = std::min (block, audio.getNumSamples() - start);
-        juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), audio.getNumChannels(), start, n);
-        p.processBlock (view, midi);
-    }
-}
-
 /** White noise through a one-pole high-pass: nearly all energy in band 4. */
 juce::AudioBuffer<float> hiss (int numSamples, float gain)
 {

@@ -1,5 +1,7 @@
 #include "Krevin.h"
 
+#include "SpecChecks.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -10,16 +12,7 @@ using namespace orvane;
 
 namespace
 {
-struct Row
-{
-    const char* id;
-    const char* name;
-    const char* unit;
-    float minValue, maxValue, defaultValue, centre;
-    int group, decimals;
-};
-
-const Row rows[] = {
+const test::ParamRow rows[] = {
     {"x1", "X Low", "Hz", 40, 2000, 396, 400, 0, 0},
     {"x2", "X Mid", "Hz", 80, 5000, 639, 800, 0, 0},
     {"x3", "X High", "Hz", 150, 16000, 963, 1500, 0, 0},
@@ -60,42 +53,13 @@ TEST (KrevinSpec, IdentityAndLayout)
 {
     const auto& s = krevin::getSpec();
     EXPECT_EQ (&s, &krevin::getSpec());
-    EXPECT_EQ (s.displayName, "KREVIN");
-    EXPECT_EQ (s.slug, "krevin");
-    EXPECT_EQ (s.category, "four-band dynamics");
-    EXPECT_EQ (s.tagline, "range down to compress, range up to expand");
-    const std::array<uint32_t, 6> palette{0xFF57C22A, 0xFFA6E84A, 0xFFFF2D95, 0xFF1B6B2A, 0xFF10240A, 0xFF0F2D1A};
-    EXPECT_EQ (s.palette, palette);
-    EXPECT_EQ (s.displayKind, DisplayKind::curve);
-    EXPECT_EQ (s.groupNames.joinIntoString ("|"), "Crossover|Low|Lo-Mid|Hi-Mid|High|Global");
-    EXPECT_EQ (s.moduleNames.joinIntoString ("|"), "LOW|LO-MID|HI-MID|HIGH");
-    EXPECT_EQ (s.curveBandCount, 4);
-    EXPECT_FALSE (s.markerStyle);
-    EXPECT_FALSE (s.allowMono);
-    EXPECT_FALSE (s.titleFlower);
+    test::expectIdentity (s, {"KREVIN", "krevin", "four-band dynamics", "range down to compress, range up to expand", DisplayKind::curve, "Crossover|Low|Lo-Mid|Hi-Mid|High|Global", "LOW|LO-MID|HI-MID|HIGH", 4, false, false, false, {0xFF57C22A, 0xFFA6E84A, 0xFFFF2D95, 0xFF1B6B2A, 0xFF10240A, 0xFF0F2D1A}});
 }
 
 TEST (KrevinSpec, TwentyFiveParametersInTheirFixedOrder)
 {
     const auto& s = krevin::getSpec();
-    ASSERT_EQ (s.params.size(), std::size (rows));
-
-    for (size_t i = 0; i < std::size (rows); ++i)
-    {
-        const auto& r = rows[i];
-        const auto& p = s.params[i];
-        SCOPED_TRACE (r.id);
-        EXPECT_EQ (p.id, r.id);
-        EXPECT_EQ (p.name, r.name);
-        EXPECT_EQ (p.unit, r.unit);
-        EXPECT_EQ (p.minValue, r.minValue);
-        EXPECT_EQ (p.maxValue, r.maxValue);
-        EXPECT_EQ (p.defaultValue, r.defaultValue);
-        EXPECT_EQ (p.centre, r.centre);
-        EXPECT_EQ (p.group, r.group);
-        EXPECT_EQ (p.decimals, r.decimals);
-        EXPECT_FALSE (p.isDiscrete());
-    }
+    test::expectParamRows (s, rows);
 }
 
 TEST (KrevinSpec, PresetsNameKnownParametersInsideTheirRanges)
