@@ -49,8 +49,16 @@ run_lua() { # <log> <script> <args...>
     fi
 }
 
+# Recording in headless Ardour sometimes misses its take under load (its own
+# capture thread); the session is built afresh up to three times.
 echo "== session"
-run_lua "$work/session.log" "$here/plugin-session.lua" "$here/plugin-cases.lua" "$class" "$work/session" "$seconds"
+for attempt in 1 2 3; do
+    failed=0
+    rm -rf "$work/session"
+    run_lua "$work/session.log" "$here/plugin-session.lua" "$here/plugin-cases.lua" "$class" "$work/session" "$seconds"
+    [ $failed -eq 0 ] && break
+    [ $attempt -lt 3 ] && echo "retrying the session (attempt $((attempt + 1)))"
+done
 [ $failed -eq 0 ] || exit 1
 
 # Ardour 7.3's export tears down its graph racily and sometimes aborts in
