@@ -4,6 +4,8 @@ build="${ORVANE_BUILD_DIR:-$here/build}"
 export CCACHE_SLOPPINESS=time_macros
 # Debug info names the build folder; a fresh clone still hits the cache.
 export CCACHE_NOHASHDIR=true
+# Paths relative to the checkout, so other clones and worktrees share hits.
+export CCACHE_BASEDIR="$here"
 
 # orvane_build DIR [cmake options...] [-- build options...]
 orvane_build() {
