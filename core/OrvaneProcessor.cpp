@@ -370,7 +370,8 @@ void OrvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
         return;
 
     // The root is renamed to our own type so later saves write "ORVANE" again.
-    const auto tree = adoptSavedState (*xml, stateType);
+    auto tree = adoptSavedState (*xml, stateType);
+    conformToParameters (tree, *this);
     currentProgram.store (savedProgram (tree, numPrograms), std::memory_order_relaxed);
 
     parameters.replaceState (tree);

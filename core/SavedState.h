@@ -24,6 +24,14 @@ std::unique_ptr<juce::XmlElement> readSavedStateXml (const void* data, int sizeI
 */
 juce::ValueTree adoptSavedState (const juce::XmlElement& xml, const juce::Identifier& rootType);
 
+/** Makes tree say what processor will run once it takes the tree over: a
+    "value" outside its parameter's range, off its steps or written as no
+    plain number is replaced by the legal number it reads as, and every
+    parameter the tree names nowhere gets a child at its default. A
+    well-formed tree is left as it is.
+*/
+void conformToParameters (juce::ValueTree& tree, const juce::AudioProcessor& processor);
+
 /** The tree's "program" (0 when absent), clamped to 0..numPrograms - 1. */
 int savedProgram (const juce::ValueTree& tree, int numPrograms);
 

@@ -185,7 +185,8 @@ void Tamsel::setStateInformation (const void* data, int sizeInBytes)
     // Any tree is taken over; its root is renamed so later saves say "TAMSEL".
     // A value that is no finite number would reach the detector's search band,
     // so it is dropped and that parameter takes its default.
-    const auto tree = adoptSavedState (*xml, parameters.state.getType());
+    auto tree = adoptSavedState (*xml, parameters.state.getType());
+    conformToParameters (tree, *this);
     currentProgram.store (savedProgram (tree, numPrograms), std::memory_order_relaxed);
 
     parameters.replaceState (tree);
