@@ -18,3 +18,17 @@ orvane_build() {
         -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "${configure[@]}"
     cmake --build "$dir" --parallel "$(nproc)" "${options[@]}"
 }
+
+# orvane_display: a virtual display with a window manager when none is set,
+# stopped when the calling script exits.
+orvane_display() {
+    [ -n "${DISPLAY:-}" ] && return 0
+    local display=":$((90 + RANDOM % 100))"
+    Xvfb "$display" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
+    orvane_xvfb_pid=$!
+    export DISPLAY="$display"
+    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+    openbox >/dev/null 2>&1 &
+    orvane_wm_pid=$!
+    trap 'kill "$orvane_wm_pid" "$orvane_xvfb_pid" 2>/dev/null; true' EXIT
+}

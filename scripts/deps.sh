@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need. Idempotent; runs
-# apt-get as root or through sudo.
+# Installs the Debian packages the build and the tests need, and any named on
+# the command line (a stage's own). Idempotent; runs apt-get as root or
+# through sudo.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,7 @@ packages=(
     ardour
     xvfb openbox x11-utils imagemagick
     lame
+    "$@"
 )
 
 missing=()

@@ -3,9 +3,14 @@
 #include <cstddef>
 #include <new>
 
-// Every form of global new and delete, and the C allocators under them, go
-// straight to the C library's own entry points, so that allocation and release
-// always pair up whichever way a block was made.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ORVANE_SANITIZER_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ORVANE_SANITIZER_HEAP 1
+#endif
+#endif
+
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #endif
@@ -22,6 +27,26 @@ void noteAllocation() noexcept
 }
 } // namespace
 
+#ifdef ORVANE_SANITIZER_HEAP
+// From the sanitizers' allocator interface (not every compiler ships its header).
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
+                                                          void (*) (const volatile void*));
+
+// A sanitizer owns the heap and takes more entry points (aligned forms,
+// strdup) than the ones replaced below: replacing those would hand its blocks
+// to the C library's free, and the C library's blocks to its own. Its hook
+// sees every allocation instead.
+namespace
+{
+void onAllocation (const volatile void*, std::size_t) { noteAllocation(); }
+void onRelease (const volatile void*) {}
+const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onAllocation, onRelease);
+} // namespace
+
+#else
+// Every form of global new and delete, and the C allocators under them, go
+// straight to the C library's own entry points, so that allocation and release
+// always pair up whichever way a block was made.
 extern "C"
 {
     void* __libc_malloc (std::size_t);
@@ -112,6 +137,7 @@ void operator delete (void* p, std::size_t, std::align_val_t) noexcept { __libc_
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { __libc_free (p); }
 void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { __libc_free (p); }
 void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { __libc_free (p); }
+#endif
 
 namespace orvane::test
 {

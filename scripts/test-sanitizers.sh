@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# AddressSanitizer + UndefinedBehaviorSanitizer pass: every GoogleTest suite
+# (label "asan") in a build of its own. Any sanitizer report fails its test.
+set -euo pipefail
+source "$(dirname "$0")/configure.sh"
+
+"$here/scripts/deps.sh"
+asan_build="${ORVANE_ASAN_BUILD_DIR:-$here/build-asan}"
+orvane_build "$asan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DORVANE_SANITIZER=address,undefined -DORVANE_BUILD_BENCH=OFF -- --target orvane_asan_tests
+
+orvane_display
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0"
+ctest --test-dir "$asan_build" --output-on-failure --parallel "${ORVANE_TEST_JOBS:-$(nproc)}" -L asan "$@"

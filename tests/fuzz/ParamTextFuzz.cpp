@@ -1,0 +1,59 @@
+// Typed or host-sent texts read back into values, for every kind of
+// parameter: Hz with its "k" suffix, dB, ratios, times, percentages and a
+// discrete parameter's choices. The first byte picks the parameter.
+#include "ParamValueText.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+orvane::ParamSpec spec (const char* unit, float lo, float hi, int decimals, juce::StringArray choices = {})
+{
+    orvane::ParamSpec p;
+    p.id = "p";
+    p.name = "P";
+    p.unit = unit;
+    p.minValue = lo;
+    p.maxValue = hi;
+    p.defaultValue = lo;
+    p.decimals = decimals;
+    p.choices = choices;
+    return p;
+}
+
+const orvane::ParamSpec& pick (uint8_t selector)
+{
+    static const orvane::ParamSpec specs[] = {
+        spec ("Hz", 20.0f, 20000.0f, 0),
+        spec ("dB", -60.0f, 12.0f, 1),
+        spec (":1", 1.0f, 20.0f, 1),
+        spec ("ms", 0.1f, 2000.0f, 1),
+        spec ("%", 0.0f, 100.0f, 0),
+        spec ("s", 0.0f, 60.0f, 2),
+        spec ("", -1.0f, 1.0f, 3),
+        spec ("", 0.0f, 1.0f, 0, {"Off", "On"}),
+        spec ("", 0.0f, 3.0f, 0, {"Peak", "RMS", "Opto", "Fast"}),
+    };
+    return specs[selector % std::size (specs)];
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+
+    const auto& p = pick (data[0]);
+    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data + 1), (int) size - 1);
+    const auto value = orvane::parseParamText (p, text);
+
+    if (std::isnan (value))
+        std::abort();
+
+    // The text of whatever was read reads back without fault as well.
+    if (std::isfinite (value))
+        orvane::parseParamText (p, orvane::formatParamValue (p, juce::jlimit (p.minValue, p.maxValue, value)));
+
+    return 0;
+}
