@@ -4,7 +4,9 @@
 #   juce_audio_plugin_client-vst3-state.patch
 #       The VST3 wrapper checks the size in its state trailer against the
 #       block and leaves a private tree that does not parse within its bytes
-#       unread, so a damaged saved state can no longer crash the host.
+#       unread, so a damaged saved state can no longer crash the host. The
+#       module includes its own main header relatively, so the copy never
+#       mixes in the system's headers (which clang would include twice).
 #
 # Every wrapper target (VST3, Standalone) compiles its sources from the copy.
 

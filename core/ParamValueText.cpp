@@ -3,6 +3,73 @@
 namespace orvane
 {
 
+namespace
+{
+// JUCE's number readers accumulate in an int and overflow (undefined) on a
+// long run of digits: a host may send any text.
+
+/** The leading integer after an optional '+', then an optional '-',
+    saturated at a billion either way. */
+float leadingInteger (const juce::String& text)
+{
+    auto c = text.getCharPointer().findEndOfWhitespace();
+
+    if (*c == '+')
+        ++c;
+
+    const bool negative = *c == '-';
+
+    if (negative)
+        ++c;
+
+    double value = 0.0;
+
+    while (c.isDigit())
+        value = juce::jmin (value * 10.0 + (double) (c.getAndAdvance() - '0'), 1.0e9);
+
+    return (float) (negative ? -value : value);
+}
+
+/** text with an exponent of more than four significant digits cut to 9999,
+    which JUCE's reader still turns into infinity or zero. */
+juce::String withBoundedExponent (const juce::String& text)
+{
+    const auto start = text.getCharPointer();
+    auto c = start.findEndOfWhitespace();
+
+    if (*c == '+' || *c == '-')
+        ++c;
+
+    while (c.isDigit() || *c == '.')
+        ++c;
+
+    if (*c != 'e' && *c != 'E')
+        return text;
+
+    ++c;
+
+    if (*c == '+' || *c == '-')
+        ++c;
+
+    while (*c == '0')
+        ++c;
+
+    const auto digits = c;
+    int count = 0;
+
+    while (c.isDigit())
+    {
+        ++c;
+        ++count;
+    }
+
+    if (count <= 4)
+        return text;
+
+    return juce::String (start, digits) + "9999" + juce::String (c);
+}
+} // namespace
+
 juce::String formatParamValue (const ParamSpec& p, float x)
 {
     if (p.isDiscrete())
@@ -35,12 +102,10 @@ float parseParamText (const ParamSpec& p, const juce::String& text)
             if (text.equalsIgnoreCase (p.choices[i]))
                 return (float) i;
 
-        // The leading integer, with an optional sign (JUCE's reader knows only '-').
-        const auto trimmed = text.trimStart();
-        return (float) (trimmed.startsWithChar ('+') ? trimmed.substring (1) : trimmed).getIntValue();
+        return leadingInteger (text);
     }
 
-    auto value = text.getFloatValue();
+    auto value = withBoundedExponent (text).getFloatValue();
 
     // "nan" is not a number a control can take: it would reach the DSP and
     // poison its filter states for good.

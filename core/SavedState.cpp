@@ -23,9 +23,83 @@ void writeSavedState (juce::ValueTree state, int program, juce::MemoryBlock& des
         juce::AudioProcessor::copyXmlToBinary (*xml, destData);
 }
 
+namespace
+{
+// Well-formed UTF-8 only: JUCE's string and XML code walk a text by its lead
+// bytes and read past the end of a damaged one.
+bool isWellFormedUtf8 (const juce::uint8* text, size_t size) noexcept
+{
+    for (size_t i = 0; i < size;)
+    {
+        const auto lead = text[i];
+        size_t extra = 0;
+        juce::uint32 c = 0, lowest = 0;
+
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+
+        if (lead >= 0xc2 && lead <= 0xdf)
+        {
+            extra = 1;
+            c = lead & 0x1fu;
+            lowest = 0x80;
+        }
+        else if (lead >= 0xe0 && lead <= 0xef)
+        {
+            extra = 2;
+            c = lead & 0x0fu;
+            lowest = 0x800;
+        }
+        else if (lead >= 0xf0 && lead <= 0xf4)
+        {
+            extra = 3;
+            c = lead & 0x07u;
+            lowest = 0x10000;
+        }
+        else
+        {
+            return false;
+        }
+
+        if (extra >= size - i)
+            return false;
+
+        for (size_t k = 1; k <= extra; ++k)
+        {
+            if ((text[i + k] & 0xc0) != 0x80)
+                return false;
+
+            c = (c << 6) | (text[i + k] & 0x3fu);
+        }
+
+        if (c < lowest || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff))
+            return false;
+
+        i += extra + 1;
+    }
+
+    return true;
+}
+} // namespace
+
 std::unique_ptr<juce::XmlElement> readSavedStateXml (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0)
+    // JUCE's binary XML wrapper: magic, text length, text (a zero byte after it).
+    if (data == nullptr || sizeInBytes <= 8)
+        return nullptr;
+
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+    const auto length = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+
+    if (juce::ByteOrder::littleEndianInt (bytes) != 0x21324356 || length <= 0)
+        return nullptr;
+
+    const auto textSize = (size_t) juce::jmin (sizeInBytes - 8, length);
+
+    if (!isWellFormedUtf8 (bytes + 8, textSize))
         return nullptr;
 
     return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);

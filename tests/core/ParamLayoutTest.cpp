@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace orvane
 {
 namespace
@@ -90,6 +92,12 @@ TEST (ValueText, TextsReadBack)
         {&db, "3 k", 3.0f}, // only Hz knows kilo
         {&db, "nan", 0.0f}, // never a NaN parameter value
         {&hz, "NaN kHz", 0.0f},
+        // Digit runs no int holds saturate instead of overflowing.
+        {&choice, "99999999999999", 1.0e9f},
+        {&choice, "+-99999999999999", -1.0e9f},
+        {&db, "1e99999999999", std::numeric_limits<float>::infinity()},
+        {&db, "-2e-99999999999 dB", 0.0f},
+        {&hz, "1e000003 Hz", 1000.0f},
     };
 
     for (const auto& c : cases)

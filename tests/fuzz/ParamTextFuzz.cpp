@@ -1,10 +1,13 @@
 // Typed or host-sent texts read back into values, for every kind of
 // parameter: Hz with its "k" suffix, dB, ratios, times, percentages and a
-// discrete parameter's choices. The first byte picks the parameter.
+// discrete parameter's choices. The first byte picks the parameter, the rest
+// is the text in UTF-16.
 #include "ParamValueText.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -44,8 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
 
+    // A host sends its text as UTF-16 (VST3's TChar); JUCE's wrapper turns it
+    // into a string the same way.
+    std::vector<juce::CharPointer_UTF16::CharType> units ((size - 1) / 2 + 1, 0);
+    std::memcpy (units.data(), data + 1, (size - 1) / 2 * 2);
+    const juce::String text (juce::CharPointer_UTF16 (units.data()));
+
     const auto& p = pick (data[0]);
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data + 1), (int) size - 1);
     const auto value = orvane::parseParamText (p, text);
 
     if (std::isnan (value))

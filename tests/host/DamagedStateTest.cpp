@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <vector>
 
 // Saved states as a damaged project hands them back: the component's whole
 // VST3 state, JUCE's private trailer included, mutated and loaded through
@@ -175,6 +176,40 @@ TEST_P (DamagedState, DamagedValuesAreSavedAsTheValuesThatRun)
     // What was saved now loads to the same values anywhere.
     TestHost::setPluginState (*fresh, TestHost::pluginState (*probe));
     expectSameSettings (loaded, settings (*fresh), "saved again");
+}
+
+TEST_P (DamagedState, TextThatIsNoWellFormedUtf8IsRefused)
+{
+    const auto before = settings (*probe);
+    const auto own = TestHost::pluginState (*plugin);
+
+    // A lead byte with its continuation missing, a lone continuation, an
+    // overlong form, a surrogate, a byte no UTF-8 has.
+    const std::vector<std::vector<juce::uint8>> damages = {{0xf0}, {0x80}, {0xc0, 0xbc}, {0xed, 0xa0, 0x80}, {0xff}};
+
+    // Inside the root's "program" value, where the rest of the document still parses.
+    const juce::String text (juce::CharPointer_UTF8 (static_cast<const char*> (own.getData()) + 8), own.getSize() - 9);
+    const auto at = text.indexOf ("program=\"") + 9;
+    ASSERT_GT (at, 9);
+
+    for (const auto& bytes : damages)
+    {
+        juce::MemoryBlock xml;
+        xml.append (text.toRawUTF8(), (size_t) at);
+        xml.append (bytes.data(), bytes.size());
+        xml.append (text.toRawUTF8() + at, text.getNumBytesAsUTF8() - (size_t) at);
+
+        juce::MemoryBlock damaged;
+        juce::MemoryOutputStream out (damaged, false);
+        out.writeInt (0x21324356);
+        out.writeInt ((int) xml.getSize());
+        out.write (xml.getData(), xml.getSize());
+        out.writeByte (0);
+        out.flush();
+
+        TestHost::setPluginState (*probe, damaged);
+        expectSameSettings (before, settings (*probe), juce::String::toHexString (bytes.data(), (int) bytes.size()));
+    }
 }
 
 TEST_P (DamagedState, SizeFieldThatDoesNotFitLeavesTheTailUnreadButRestoresTheSettings)
