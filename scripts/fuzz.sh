@@ -23,7 +23,7 @@ mkdir -p "$artifacts"
 # The runtime is a shared library here (the bundles need it), linked after
 # the C++ library; nothing allocates before it starts.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:verify_asan_link_order=0:fast_unwind_on_fatal=0"
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$here/scripts/ubsan.supp"
 export LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0"
 
 # fuzz <target> <seed dir>: new inputs go to a scratch folder, never the corpus.

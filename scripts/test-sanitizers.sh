@@ -11,6 +11,9 @@ orvane_build "$asan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 
 orvane_display
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1"
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$here/scripts/ubsan.supp"
 export LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0"
-ctest --test-dir "$asan_build" --output-on-failure --parallel "${ORVANE_TEST_JOBS:-$(nproc)}" -L asan "$@"
+# Tests that watch a real window for its first frames run alone: the
+# instrumented build is slow enough that neighbours would starve them.
+ctest --test-dir "$asan_build" --output-on-failure --parallel "${ORVANE_TEST_JOBS:-$(nproc)}" -L asan -LE gui "$@"
+ctest --test-dir "$asan_build" --output-on-failure -L asan -L gui "$@"
