@@ -214,3 +214,32 @@ TEST (ScreenGeometry, ScreensAndBoardTickEvery33Ms)
         EXPECT_EQ (board.getDisplay()->getTimerInterval(), 33);
     }
 }
+
+//==============================================================================
+TEST (ScreenGeometry, MeterBarColoursByDot)
+{
+    // Fully lit, the 15 dots of a 15 x 182 bar: the bar colour up to dot 11
+    // (p = 11/15 <= 0.75), yellow for 12 and 13, red for 14 (p > 0.92).
+    const auto accent = juce::Colour (0xff20c060);
+    juce::Image image (juce::Image::ARGB, 15, 182, true);
+    {
+        juce::Graphics g (image);
+        drawMeterBar (g, {0.0f, 0.0f, 15.0f, 182.0f}, 3.0f, accent);
+    }
+    const auto isAccent = [] (juce::Colour c)
+    { return c.getGreen() > 150 && c.getRed() < 120; };
+    const auto isYellow = [] (juce::Colour c)
+    { return c.getRed() > 170 && c.getGreen() > 150 && c.getBlue() < 120; };
+    const auto isRed = [] (juce::Colour c)
+    { return c.getRed() > 170 && c.getGreen() < 120; };
+    for (int i = 0; i < 15; ++i)
+    {
+        const auto c = image.getPixelAt (juce::roundToInt (7.5f + (i % 2 != 0 ? 0.8f : -0.8f)), juce::roundToInt (177.0f - ((float) i + 0.5f) * 172.0f / 15.0f));
+        if (i <= 11)
+            EXPECT_TRUE (isAccent (c)) << i << " " << c.toDisplayString (true);
+        else if (i <= 13)
+            EXPECT_TRUE (isYellow (c)) << i << " " << c.toDisplayString (true);
+        else
+            EXPECT_TRUE (isRed (c)) << i << " " << c.toDisplayString (true);
+    }
+}
