@@ -102,17 +102,25 @@ bool runSnapshotMode (const juce::File& file, int knobCount)
     return png.writeImageToStream (image, stream) && (stream.flush(), stream.getStatus().wasOk());
 }
 
-juce::String snapshotFailedText (const juce::File& file, const juce::String& token)
+int runScriptedMode (const CommandLineChoice& choice, const juce::String& applicationName, const juce::File& folder, std::FILE* out)
 {
-    return "Couldn't write the snapshot " + (file == juce::File() ? token : file.getFullPathName());
-}
+    const auto fail = [out] (const juce::String& text)
+    {
+        std::fprintf (out, "%s\n", text.toRawUTF8());
+        std::fflush (out);
+        return 1;
+    };
 
-std::unique_ptr<juce::InterProcessLock> enterInstanceLock (const juce::String& applicationName)
-{
-    // JUCE's own name for it, so a window and a scripted run exclude each other.
-    auto lock = std::make_unique<juce::InterProcessLock> ("juceAppLock_" + applicationName);
-    if (!lock->enter (0))
-        return nullptr;
-    return lock;
+    juce::InterProcessLock instance ("juceAppLock_" + applicationName);
+    if (!instance.enter (0))
+        return fail ("ORVANE Installer is already running. Close it and try again.");
+
+    if (choice.mode == CommandLineChoice::Mode::install)
+        return runInstallMode (folder, out);
+
+    const auto file = snapshotFileFor (choice.snapshotPath);
+    if (!runSnapshotMode (file, choice.knobCount))
+        return fail ("Couldn't write the snapshot " + (file == juce::File() ? choice.snapshotPath : file.getFullPathName()));
+    return 0;
 }
 } // namespace orvane::installer

@@ -3,7 +3,6 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdio>
-#include <memory>
 
 namespace orvane::installer
 {
@@ -45,13 +44,10 @@ int runInstallMode (const juce::File& folder, std::FILE* out);
     False when the file could not be written. */
 bool runSnapshotMode (const juce::File& file, int knobCount);
 
-/** The line a scripted run prints when its snapshot could not be written. */
-juce::String snapshotFailedText (const juce::File& file, const juce::String& token);
-
-/** The one-instance lock of the installer, as JUCE takes it for the window:
-    null when another installer (windowed or scripted, of any user) holds it. */
-std::unique_ptr<juce::InterProcessLock> enterInstanceLock (const juce::String& applicationName);
-
-/** The line a scripted run prints when another installer runs. */
-inline constexpr const char* alreadyRunningText = "ORVANE Installer is already running. Close it and try again.";
+/** Runs the snapshot or the install mode (the latter on folder) while holding
+    the installer's one-instance lock, the one JUCE takes for the window, so
+    windowed and scripted runs of any user exclude each other. Prints why
+    and returns 1 when another installer holds it, or when the snapshot
+    could not be written; else the mode's exit code. */
+int runScriptedMode (const CommandLineChoice& choice, const juce::String& applicationName, const juce::File& folder, std::FILE* out);
 } // namespace orvane::installer

@@ -52,35 +52,11 @@ public:
     void initialise (const juce::String& commandLine) override
     {
         const auto choice = parseCommandLine (commandLine);
-        if (choice.mode != CommandLineChoice::Mode::window)
-        {
-            instanceLock = enterInstanceLock (getApplicationName());
-            if (instanceLock == nullptr)
-            {
-                std::printf ("%s\n", alreadyRunningText);
-                std::fflush (stdout);
-                setApplicationReturnValue (1);
-                quit();
-                return;
-            }
-        }
-
         switch (choice.mode)
         {
             case CommandLineChoice::Mode::snapshot:
-            {
-                const auto file = snapshotFileFor (choice.snapshotPath);
-                if (!runSnapshotMode (file, choice.knobCount))
-                {
-                    std::printf ("%s\n", snapshotFailedText (file, choice.snapshotPath).toRawUTF8());
-                    std::fflush (stdout);
-                    setApplicationReturnValue (1);
-                }
-                quit();
-                return;
-            }
             case CommandLineChoice::Mode::install:
-                setApplicationReturnValue (runInstallMode (installerFolder(), stdout));
+                setApplicationReturnValue (runScriptedMode (choice, getApplicationName(), installerFolder(), stdout));
                 quit();
                 return;
             case CommandLineChoice::Mode::window:
@@ -93,7 +69,6 @@ public:
     void shutdown() override { mainWindow.reset(); }
 
 private:
-    std::unique_ptr<juce::InterProcessLock> instanceLock;
     std::unique_ptr<Window> mainWindow;
 };
 } // namespace
