@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdio>
+#include <memory>
 
 namespace orvane::installer
 {
@@ -34,12 +35,23 @@ int leadingNumber (const juce::String& token);
     relative path taken from the current working directory. */
 juce::File snapshotFileFor (const juce::String& token);
 
-/** Installs the plan of folder synchronously, printing one line per item and
-    the summary to out; returns the exit code (1 when an item failed or
-    nothing was found). */
+/** Installs the plan of folder synchronously, printing one line per item
+    (and per product skipped for being a link) and the summary to out;
+    returns the exit code (1 when an item failed or was skipped, or nothing
+    was found). */
 int runInstallMode (const juce::File& folder, std::FILE* out);
 
 /** Renders a fresh view with knobCount knobs landed at scale 2 into a PNG.
-    False when the file could not be written (nothing is reported). */
+    False when the file could not be written. */
 bool runSnapshotMode (const juce::File& file, int knobCount);
+
+/** The line a scripted run prints when its snapshot could not be written. */
+juce::String snapshotFailedText (const juce::File& file, const juce::String& token);
+
+/** The one-instance lock of the installer, as JUCE takes it for the window:
+    null when another installer (windowed or scripted, of any user) holds it. */
+std::unique_ptr<juce::InterProcessLock> enterInstanceLock (const juce::String& applicationName);
+
+/** The line a scripted run prints when another installer runs. */
+inline constexpr const char* alreadyRunningText = "ORVANE Installer is already running. Close it and try again.";
 } // namespace orvane::installer

@@ -45,17 +45,40 @@ public:
 
     const juce::String getApplicationName() override { return "ORVANE Installer"; }
     const juce::String getApplicationVersion() override { return ORVANE_INSTALLER_VERSION; }
-    bool moreThanOneInstanceAllowed() override { return false; }
+    // A scripted run takes the one-instance lock itself, so that a second one
+    // can say why it does nothing and fail; a second window just ends.
+    bool moreThanOneInstanceAllowed() override { return parseCommandLine (getCommandLineParameters()).mode != CommandLineChoice::Mode::window; }
 
     void initialise (const juce::String& commandLine) override
     {
         const auto choice = parseCommandLine (commandLine);
+        if (choice.mode != CommandLineChoice::Mode::window)
+        {
+            instanceLock = enterInstanceLock (getApplicationName());
+            if (instanceLock == nullptr)
+            {
+                std::printf ("%s\n", alreadyRunningText);
+                std::fflush (stdout);
+                setApplicationReturnValue (1);
+                quit();
+                return;
+            }
+        }
+
         switch (choice.mode)
         {
             case CommandLineChoice::Mode::snapshot:
-                runSnapshotMode (snapshotFileFor (choice.snapshotPath), choice.knobCount);
+            {
+                const auto file = snapshotFileFor (choice.snapshotPath);
+                if (!runSnapshotMode (file, choice.knobCount))
+                {
+                    std::printf ("%s\n", snapshotFailedText (file, choice.snapshotPath).toRawUTF8());
+                    std::fflush (stdout);
+                    setApplicationReturnValue (1);
+                }
                 quit();
                 return;
+            }
             case CommandLineChoice::Mode::install:
                 setApplicationReturnValue (runInstallMode (installerFolder(), stdout));
                 quit();
@@ -70,6 +93,7 @@ public:
     void shutdown() override { mainWindow.reset(); }
 
 private:
+    std::unique_ptr<juce::InterProcessLock> instanceLock;
     std::unique_ptr<Window> mainWindow;
 };
 } // namespace
