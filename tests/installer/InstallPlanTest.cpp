@@ -115,13 +115,27 @@ TEST_F (InstallPlanTest, NamesDifferingInCaseShareOneGroupInListingOrder)
 
 TEST (InstallPaths, EnvironmentFirstThenUserFolders)
 {
+#if JUCE_WINDOWS
+    const juce::String commonFolder ("D:\\Common"), programsFolder ("D:\\Programs");
+#else
+    const juce::String commonFolder ("/opt/common"), programsFolder ("/opt/programs");
+#endif
     {
-        ScopedEnv common ("CommonProgramFiles", "/opt/common");
-        ScopedEnv programs ("ProgramFiles", "/opt/programs");
-        EXPECT_EQ (vst3InstallFolder(), juce::File ("/opt/common/VST3"));
-        EXPECT_EQ (applicationInstallFolder(), juce::File ("/opt/programs/ORVANE"));
+        ScopedEnv common ("CommonProgramFiles", commonFolder.toRawUTF8());
+        ScopedEnv programs ("ProgramFiles", programsFolder.toRawUTF8());
+        EXPECT_EQ (vst3InstallFolder(), juce::File (commonFolder).getChildFile ("VST3"));
+        EXPECT_EQ (applicationInstallFolder(), juce::File (programsFolder).getChildFile ("ORVANE"));
     }
-#if !JUCE_WINDOWS
+#if JUCE_WINDOWS
+    for (const char* value : {(const char*) nullptr, "relative\\folder"})
+    {
+        ScopedEnv common ("CommonProgramFiles", value);
+        ScopedEnv programs ("ProgramFiles", value);
+        EXPECT_EQ (vst3InstallFolder().getFullPathName(), "C:\\Program Files\\Common Files\\VST3");
+        EXPECT_EQ (applicationInstallFolder().getFullPathName(), "C:\\Program Files\\ORVANE");
+    }
+    EXPECT_EQ (applicationFileName(), "TAMSEL.exe");
+#else
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     for (const char* value : {(const char*) nullptr, "", "relative/folder"})
     {
@@ -228,6 +242,13 @@ TEST_F (CopyOneTest, LockedOldCopyCannotBeReplaced)
     const auto locked = old.getChildFile ("Contents/plugin.so");
     locked.create();
 
+#if JUCE_WINDOWS
+    // A host holding the old module open keeps Windows from deleting it.
+    auto held = std::make_unique<juce::FileInputStream> (locked);
+    ASSERT_TRUE (held->openedOk());
+    const auto result = copyOne ({bundle, vst3Destination()});
+    held.reset();
+#else
     // Root may delete anything; an immutable file stands in for one a host holds.
     const auto path = locked.getFullPathName().quoted();
     if (std::system (("chattr +i " + path + " 2>/dev/null").toRawUTF8()) != 0)
@@ -243,6 +264,7 @@ TEST_F (CopyOneTest, LockedOldCopyCannotBeReplaced)
     const auto result = copyOne ({bundle, vst3Destination()});
     std::system (("chattr -i " + path + " 2>/dev/null").toRawUTF8());
     old.setReadOnly (false, true);
+#endif
     EXPECT_EQ (result, "Couldn't replace the old ORVANE Nubrel.vst3. Close your DAW and try again.");
     EXPECT_TRUE (locked.exists());
 }

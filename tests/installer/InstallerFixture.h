@@ -1,5 +1,8 @@
 #pragma once
 
+#include "TestEnvironment.h"
+
+#include <InstallPaths.h>
 #include <InstallPlan.h>
 
 #include <gtest/gtest.h>
@@ -27,18 +30,9 @@ public:
     {
         if (const char* old = std::getenv (name))
             previous = juce::String (old), hadPrevious = true;
-        if (value != nullptr)
-            ::setenv (name, value, 1);
-        else
-            ::unsetenv (name);
+        orvane::test::setEnvironmentVariable (name, value);
     }
-    ~ScopedEnv()
-    {
-        if (hadPrevious)
-            ::setenv (name, previous.toRawUTF8(), 1);
-        else
-            ::unsetenv (name);
-    }
+    ~ScopedEnv() { orvane::test::setEnvironmentVariable (name, hadPrevious ? previous.toRawUTF8() : nullptr); }
 
 private:
     const char* name;
@@ -72,9 +66,10 @@ protected:
         return bundle;
     }
 
+    /** The standalone application beside the installer ("TAMSEL.exe" on Windows). */
     juce::File addApplication()
     {
-        const auto app = download.getChildFile ("TAMSEL");
+        const auto app = download.getChildFile (applicationFileName());
         app.replaceWithText ("application");
         app.setExecutePermission (true);
         return app;

@@ -51,6 +51,10 @@ TEST (CommandLine, SnapshotPathLosesOnePairOfQuotes)
     EXPECT_EQ (snapshotFileFor ("plain.png"), cwd.getChildFile ("plain.png"));
     EXPECT_EQ (snapshotFileFor ("/abs/shot.png"), juce::File ("/abs/shot.png"));
     EXPECT_EQ (snapshotFileFor ("\"\""), juce::File());
+#if JUCE_WINDOWS
+    EXPECT_EQ (snapshotFileFor ("D:\\shots\\a.png"), juce::File ("D:\\shots\\a.png"));
+    EXPECT_EQ (snapshotFileFor ("sub\\a.png"), cwd.getChildFile ("sub").getChildFile ("a.png"));
+#endif
 }
 
 /** Runs a copy of the built installer from inside the fixture's download
@@ -58,7 +62,7 @@ TEST (CommandLine, SnapshotPathLosesOnePairOfQuotes)
 class InstallerProgramTest : public InstallFixture
 {
 protected:
-    juce::File program = download.getChildFile ("ORVANE Installer");
+    juce::File program = download.getChildFile (juce::File (ORVANE_INSTALLER_EXE).getFileName());
     juce::String output;
     int exitCode = -1;
 
@@ -74,7 +78,8 @@ protected:
         arguments.insert (0, program.getFullPathName());
         juce::ChildProcess process;
         ASSERT_TRUE (process.start (arguments, juce::ChildProcess::wantStdOut));
-        output = process.readAllProcessOutput();
+        // The C runtime writes Windows line ends there.
+        output = process.readAllProcessOutput().replace ("\r\n", "\n");
         ASSERT_TRUE (process.waitForProcessToFinish (60000));
         exitCode = (int) process.getExitCode();
     }
@@ -100,10 +105,13 @@ TEST_F (InstallerProgramTest, InstallCopiesEveryItem)
     addApplication();
 
     run ({"--install"});
-    EXPECT_EQ (output, line ("ORVANE Nubrel.vst3", "installed") + line ("ORVANE Wendro.vst3", "installed") + line ("ORVANE Tamsel.vst3", "installed") + line ("TAMSEL", "installed") + "ORVANE installed\n");
+    EXPECT_EQ (output, line ("ORVANE Nubrel.vst3", "installed") + line ("ORVANE Wendro.vst3", "installed") + line ("ORVANE Tamsel.vst3", "installed") + line (applicationFileName(), "installed") + "ORVANE installed\n");
     EXPECT_EQ (exitCode, 0);
     EXPECT_TRUE (vst3Destination().getChildFile ("ORVANE Wendro.vst3/Contents/x86_64-linux/plugin.so").existsAsFile());
-    EXPECT_TRUE (isExecutable (appDestination().getChildFile ("TAMSEL")));
+    EXPECT_TRUE (appDestination().getChildFile (applicationFileName()).existsAsFile());
+#if !JUCE_WINDOWS
+    EXPECT_TRUE (isExecutable (appDestination().getChildFile (applicationFileName())));
+#endif
 }
 
 TEST_F (InstallerProgramTest, FailedItemsDoNotStopTheOthers)
@@ -116,7 +124,7 @@ TEST_F (InstallerProgramTest, FailedItemsDoNotStopTheOthers)
 
     run ({"--install"});
     const auto err = "Couldn't create " + vst3Destination().getFullPathName();
-    EXPECT_EQ (output, line ("ORVANE Nubrel.vst3", err) + line ("ORVANE Tamsel.vst3", err) + line ("TAMSEL", "installed") + "ORVANE install had problems\n");
+    EXPECT_EQ (output, line ("ORVANE Nubrel.vst3", err) + line ("ORVANE Tamsel.vst3", err) + line (applicationFileName(), "installed") + "ORVANE install had problems\n");
     EXPECT_EQ (exitCode, 1);
 }
 
