@@ -27,6 +27,10 @@ set(ORVANE_JUCE_DEFINITIONS
     JUCE_USE_MP3AUDIOFORMAT=1
     JUCE_STRICT_REFCOUNTEDPOINTER=1
     JUCE_MODAL_LOOPS_PERMITTED=0)
+if(WIN32)
+    # The cross-built FLAC is a static library, not a DLL.
+    list(APPEND ORVANE_JUCE_DEFINITIONS FLAC__NO_DLL)
+endif()
 
 function(orvane_add_juce_library name)
     cmake_parse_arguments(ARG "" "" "DEFINITIONS" ${ARGN})
