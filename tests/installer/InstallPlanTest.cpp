@@ -5,6 +5,10 @@
 
 #include <cstdlib>
 
+#if JUCE_WINDOWS
+#include <windows.h>
+#endif
+
 namespace orvane::installer::test
 {
 namespace
@@ -243,11 +247,12 @@ TEST_F (CopyOneTest, LockedOldCopyCannotBeReplaced)
     locked.create();
 
 #if JUCE_WINDOWS
-    // A host holding the old module open keeps Windows from deleting it.
-    auto held = std::make_unique<juce::FileInputStream> (locked);
-    ASSERT_TRUE (held->openedOk());
+    // A host holding the old module open, sharing it for reading only, keeps
+    // Windows from deleting it.
+    const auto held = CreateFileW (locked.getFullPathName().toWideCharPointer(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE (held, INVALID_HANDLE_VALUE);
     const auto result = copyOne ({bundle, vst3Destination()});
-    held.reset();
+    CloseHandle (held);
 #else
     // Root may delete anything; an immutable file stands in for one a host holds.
     const auto path = locked.getFullPathName().quoted();

@@ -75,14 +75,24 @@ protected:
 
     void run (juce::StringArray arguments)
     {
-        arguments.insert (0, program.getFullPathName());
         juce::ChildProcess process;
+#if JUCE_WINDOWS
+        // The program reads its command line as Windows hands it over, so
+        // the arguments go in as written, not requoted one by one.
+        ASSERT_TRUE (process.start (program.getFullPathName().quoted() + " " + arguments.joinIntoString (" "), juce::ChildProcess::wantStdOut));
+#else
+        arguments.insert (0, program.getFullPathName());
         ASSERT_TRUE (process.start (arguments, juce::ChildProcess::wantStdOut));
+#endif
         // The C runtime writes Windows line ends there.
         output = process.readAllProcessOutput().replace ("\r\n", "\n");
         ASSERT_TRUE (process.waitForProcessToFinish (60000));
         exitCode = (int) process.getExitCode();
     }
+
+    /** Wine sets ProgramFiles and CommonProgramFiles afresh in every process
+        it starts, so there the program cannot be sent to the fixture's folders. */
+    static bool destinationsFollowTheEnvironment() { return !orvane::test::runningUnderWine(); }
 
     static juce::String line (const juce::String& name, const juce::String& text)
     {
@@ -99,6 +109,8 @@ TEST_F (InstallerProgramTest, InstallWithNothingBesideItHasProblems)
 
 TEST_F (InstallerProgramTest, InstallCopiesEveryItem)
 {
+    if (!destinationsFollowTheEnvironment())
+        GTEST_SKIP() << "wine resets ProgramFiles and CommonProgramFiles in the program's process";
     addBundle ("ORVANE Wendro.vst3");
     addBundle ("ORVANE Nubrel.vst3");
     addBundle ("ORVANE Tamsel.vst3");
@@ -116,6 +128,8 @@ TEST_F (InstallerProgramTest, InstallCopiesEveryItem)
 
 TEST_F (InstallerProgramTest, FailedItemsDoNotStopTheOthers)
 {
+    if (!destinationsFollowTheEnvironment())
+        GTEST_SKIP() << "wine resets ProgramFiles and CommonProgramFiles in the program's process";
     addBundle ("ORVANE Nubrel.vst3");
     addBundle ("ORVANE Tamsel.vst3");
     addApplication();
@@ -168,6 +182,8 @@ TEST_F (InstallerProgramTest, SnapshotPathRelativeToTheWorkingFolder)
 
 TEST_F (InstallerProgramTest, SnapshotAsLastTokenFallsBackToInstall)
 {
+    if (!destinationsFollowTheEnvironment())
+        GTEST_SKIP() << "wine resets ProgramFiles and CommonProgramFiles in the program's process";
     addBundle ("ORVANE Jaskow.vst3");
     run ({"--install", "--snapshot"});
     EXPECT_EQ (output, line ("ORVANE Jaskow.vst3", "installed") + "ORVANE installed\n");

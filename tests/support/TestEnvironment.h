@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <cstdlib>
 
 namespace orvane::test
@@ -16,6 +18,17 @@ inline void setEnvironmentVariable (const char* name, const char* value)
         ::setenv (name, value, 1);
     else
         ::unsetenv (name);
+#endif
+}
+
+/** True in a Windows build running under wine rather than on Windows. */
+inline bool runningUnderWine()
+{
+#if defined(_WIN32)
+    juce::DynamicLibrary ntdll ("ntdll.dll");
+    return ntdll.getFunction ("wine_get_version") != nullptr;
+#else
+    return false;
 #endif
 }
 } // namespace orvane::test

@@ -58,12 +58,13 @@ TEST (DrawingKit, ReducedMotion)
     EXPECT_FALSE (isReducedMotion());
     platform::setReducedMotionOverride (std::nullopt);
 
+#if !JUCE_WINDOWS
+    // Windows asks the system's own animation setting instead.
     test::setEnvironmentVariable ("ORVANE_REDUCED_MOTION", "1");
     EXPECT_TRUE (isReducedMotion());
     test::setEnvironmentVariable ("ORVANE_REDUCED_MOTION", "0");
     EXPECT_FALSE (isReducedMotion());
     test::setEnvironmentVariable ("ORVANE_REDUCED_MOTION", nullptr);
-#if !JUCE_WINDOWS
     EXPECT_FALSE (isReducedMotion());
 #endif
 
