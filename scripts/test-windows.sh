@@ -69,7 +69,7 @@ wm_pid=$!
 
 # The prefix: booted once, then kept; its server stays up for the whole run.
 [ -f "$WINEPREFIX/system.reg" ] || "$wine" wineboot -i >"$log/wineboot.log" 2>&1
-"$wineserver" -p
+"$wineserver" -p 2>/dev/null || true # already up for this prefix
 fonts="$WINEPREFIX/drive_c/windows/Fonts"
 mkdir -p "$fonts"
 cp /usr/share/fonts/truetype/lato/Lato-{Regular,Italic,Bold,BoldItalic,Black,BlackItalic}.ttf "$fonts/"
@@ -84,16 +84,22 @@ EOF
 
 # The suite. Tests that failed or timed out get one more run.
 start=$(date +%s)
+failed_list="$win_build/Testing/Temporary/LastTestsFailed.log"
+rm -f "$failed_list"
 set +e
 ctest --test-dir "$win_build" --parallel "$jobs" -LE ardour --output-on-failure "$@" >"$log/ctest.log" 2>&1
+first=$?
 set -e
 grep -E "tests passed|\(Failed\)|\(Timeout\)|\(Skipped\)|Not Run|Exception" "$log/ctest.log" || true
 total="$(sed -nE 's/.* tests failed out of ([0-9]+).*/\1/p' "$log/ctest.log" | tail -n 1)"
 [ -n "$total" ] || { cat "$log/ctest.log"; echo "ctest ran no tests"; echo "0 passed, 1 failed"; exit 1; }
 skipped="$(grep -c '(Skipped)' "$log/ctest.log" || true)"
-failed_list="$win_build/Testing/Temporary/LastTestsFailed.log"
 failed=0
-if [ -s "$failed_list" ]; then
+if [ "$first" -ne 0 ] && [ ! -s "$failed_list" ]; then
+    cat "$log/ctest.log"
+    echo "ctest failed without naming a test"
+    failed=1
+elif [ "$first" -ne 0 ]; then
     echo "retrying once: $(cut -d: -f2 "$failed_list" | tr '\n' ' ')"
     set +e
     ctest --test-dir "$win_build" --rerun-failed --parallel "$jobs" -LE ardour --output-on-failure >"$log/ctest-retry.log" 2>&1
@@ -125,7 +131,7 @@ install_check() {
     (cd "$download" && timeout 120 "$wine" "ORVANE Installer.exe" --install) 2>/dev/null | tr -d '\r' >"$out" || rc=$?
     [ "$rc" -eq 0 ] || { echo "--install exited with $rc"; cat "$out"; return 1; }
     [ "$(tail -n 1 "$out")" = "ORVANE installed" ] || { echo "--install ended without \"ORVANE installed\":"; cat "$out"; return 1; }
-    [ "$(grep -c ' installed$' "$out")" -eq 13 ] || { echo "expected 13 installed items:"; cat "$out"; return 1; }
+    [ "$(grep -cE '^.{28} installed$' "$out")" -eq 13 ] || { echo "expected 13 installed items:"; cat "$out"; return 1; }
     local bundle name
     for bundle in "$download"/VST3/*.vst3; do
         name="$(basename "$bundle")"
