@@ -7,6 +7,11 @@
 # A target links exactly one of them.
 
 find_package(PkgConfig REQUIRED)
+if(WIN32)
+    # Static archives only: an import library (zlib's libz.dll.a) would make
+    # the modules depend on a DLL that is not Windows' own.
+    set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+endif()
 # Debian's JUCE ships without its bundled codecs; link the system ones.
 pkg_check_modules(ORVANE_SYSLIBS REQUIRED IMPORTED_TARGET
     libpng libjpeg zlib flac vorbis vorbisenc vorbisfile ogg)
