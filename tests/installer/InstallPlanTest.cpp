@@ -183,6 +183,8 @@ TEST_F (CopyOneTest, PermissionBitsAreKeptButNotSetUserId)
 
 TEST_F (CopyOneTest, ItemThatIsItsOwnTargetIsLeftInPlace)
 {
+    if (!canMakeSymbolicLinks())
+        GTEST_SKIP() << "this process cannot make symbolic links";
     const auto bundle = addBundle ("ORVANE Nubrel.vst3", "only copy");
     const auto app = addApplication();
     const auto linkedDownload = root.getChildFile ("download-link");

@@ -40,6 +40,23 @@ private:
     bool hadPrevious = false;
 };
 
+/** Whether this process may make symbolic links: always on Linux; on Windows
+    only with the privilege for it (or developer mode), and never under wine. */
+inline bool canMakeSymbolicLinks()
+{
+#if JUCE_WINDOWS
+    const auto target = juce::File::createTempFile ("target");
+    const auto link = juce::File::createTempFile ("link");
+    target.create();
+    const auto made = target.createSymbolicLink (link, true);
+    link.deleteFile();
+    target.deleteFile();
+    return made;
+#else
+    return true;
+#endif
+}
+
 /** A temporary download folder and two destination folders reached through
     CommonProgramFiles and ProgramFiles. */
 class InstallFixture : public ::testing::Test

@@ -252,6 +252,10 @@ TEST_F (InstallerProgramTest, SecondLaunchEndsAtOnceAndScriptedOnesSaySo)
 
 TEST_F (InstallerProgramTest, InstallFoldersThatAreLinksToTheDownloadLoseNothing)
 {
+    if (!canMakeSymbolicLinks())
+        GTEST_SKIP() << "this process cannot make symbolic links";
+    if (!destinationsFollowTheEnvironment())
+        GTEST_SKIP() << "wine resets ProgramFiles and CommonProgramFiles in the program's process";
     addAllBundles();
     const auto app = addApplication();
     const auto linkedDownload = root.getChildFile ("download-link");
@@ -266,7 +270,7 @@ TEST_F (InstallerProgramTest, InstallFoldersThatAreLinksToTheDownloadLoseNothing
     juce::String expected;
     for (const auto& product : productTable())
         expected << line ("ORVANE " + juce::String (product.displayName) + ".vst3", "installed");
-    expected << line ("TAMSEL", "installed") << "ORVANE installed\n";
+    expected << line (applicationFileName(), "installed") << "ORVANE installed\n";
     EXPECT_EQ (output, expected);
     EXPECT_EQ (exitCode, 0);
 
@@ -281,25 +285,28 @@ TEST_F (InstallerProgramTest, InstallFoldersThatAreLinksToTheDownloadLoseNothing
 
 TEST_F (InstallerProgramTest, LinksInTheDownloadAreSkippedEachOnItsOwnLine)
 {
+    if (!canMakeSymbolicLinks())
+        GTEST_SKIP() << "this process cannot make symbolic links";
     addBundle ("ORVANE Nubrel.vst3");
     const auto elsewhere = root.getChildFile ("elsewhere");
     elsewhere.getChildFile ("bundle/Contents/x86_64-linux/plugin.so").create();
-    elsewhere.getChildFile ("TAMSEL").replaceWithText ("somebody's program");
+    const auto appName = applicationFileName();
+    elsewhere.getChildFile (appName).replaceWithText ("somebody's program");
     ASSERT_TRUE (elsewhere.getChildFile ("bundle").createSymbolicLink (download.getChildFile ("VST3/ORVANE Krevin.vst3"), true));
     ASSERT_TRUE (elsewhere.getChildFile ("bundle").createSymbolicLink (download.getChildFile ("VST3/Foreign.vst3"), true));
-    ASSERT_TRUE (elsewhere.getChildFile ("TAMSEL").createSymbolicLink (download.getChildFile ("TAMSEL"), true));
+    ASSERT_TRUE (elsewhere.getChildFile (appName).createSymbolicLink (download.getChildFile (appName), true));
 
     run ({"--install"});
-    EXPECT_EQ (output, line ("ORVANE Nubrel.vst3", "installed") + line ("ORVANE Krevin.vst3", "skipped: it is a link") + line ("TAMSEL", "skipped: it is a link") + "ORVANE install had problems\n");
+    EXPECT_EQ (output, line ("ORVANE Nubrel.vst3", "installed") + line ("ORVANE Krevin.vst3", "skipped: it is a link") + line (appName, "skipped: it is a link") + "ORVANE install had problems\n");
     EXPECT_EQ (exitCode, 1);
     EXPECT_FALSE (vst3Destination().getChildFile ("ORVANE Krevin.vst3").exists());
-    EXPECT_FALSE (appDestination().getChildFile ("TAMSEL").exists());
+    EXPECT_FALSE (appDestination().getChildFile (appName).exists());
 
     // The whole bundle folder a link: one line for it.
     const auto bundles = download.getChildFile ("VST3");
     ASSERT_TRUE (bundles.moveFileTo (elsewhere.getChildFile ("VST3")));
     ASSERT_TRUE (elsewhere.getChildFile ("VST3").createSymbolicLink (bundles, true));
-    download.getChildFile ("TAMSEL").deleteFile();
+    download.getChildFile (appName).deleteFile();
     run ({"--install"});
     EXPECT_EQ (output, line ("VST3", "skipped: it is a link") + "ORVANE install had problems\n");
     EXPECT_EQ (exitCode, 1);
