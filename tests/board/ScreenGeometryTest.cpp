@@ -123,6 +123,18 @@ TEST (ScreenGeometry, ScopeDisplay)
     const auto left = test::render (*screen);
     expectProbes (empty, left, {{"left-only dot", 71, 61, true}, {"beyond it on the diagonal", 66, 56, false}, {"short of it on the diagonal", 76, 66, false}});
 
+    // The correlation panel starts at S + 60 = 226 and is 578 wide; at -1 the
+    // red bar runs from its left end to the middle, in row 2 (y 36..58).
+    p.moduleMeters[0].store (-1.0f);
+    const auto anti = test::render (*screen);
+    const auto isRed = [] (juce::Colour c)
+    { return c.getRed() > 180 && c.getGreen() < 110; };
+    EXPECT_TRUE (isRed (anti.getPixelAt (229, 47))) << anti.getPixelAt (229, 47).toDisplayString (true);
+    EXPECT_TRUE (isRed (anti.getPixelAt (512, 47))) << anti.getPixelAt (512, 47).toDisplayString (true);
+    EXPECT_FALSE (isRed (anti.getPixelAt (221, 47))) << anti.getPixelAt (221, 47).toDisplayString (true);
+    EXPECT_FALSE (isRed (anti.getPixelAt (530, 47))) << anti.getPixelAt (530, 47).toDisplayString (true);
+    p.moduleMeters[0].store (0.0f);
+
     // The oldest of the 1024 dots alone there: palette colour 3 at alpha 0.25.
     fillRings (p, [] (int age)
                { return age == 1024 ? std::pair{0.8f, 0.0f} : std::pair{0.0f, 0.0f}; });
