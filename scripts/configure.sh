@@ -16,7 +16,7 @@ orvane_build() {
     options=("$@")
     cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "${configure[@]}"
-    cmake --build "$dir" --parallel "$(nproc)" "${options[@]}"
+    cmake --build "$dir" --parallel "${ORVANE_JOBS:-$(nproc)}" "${options[@]}"
 }
 
 # orvane_display: a virtual display with a window manager when none is set,
