@@ -79,7 +79,6 @@ TEST (ModuleIdentity, ExportsOnlyTheEntryPoints)
         EXPECT_EQ (library.getFunction (name), nullptr) << name;
 }
 
-
 TEST (ModuleIdentity, JuceScannerSeesAnFxEffectWithoutMidi)
 {
     orvane::expectScannedAsFamilyEffect ("Nubrel");
