@@ -71,6 +71,8 @@ check_version() {
     bytes="$(wrestool -x --raw --type=16 "$file" | od -An -tx1 -v | tr -d ' \n')"
     grep -q "bd04effe000001000200000000000000" <<<"$bytes" ||
         fail "$(basename "$file"): binary file version is not 0.2.0.0"
+    # VarFileInfo's Translation: language 0x0409, code page 0x04E4.
+    grep -q "0904e404" <<<"$bytes" || fail "$(basename "$file"): no translation 0x0409 / 0x04E4"
 }
 
 # An icon group holds 16, 32 and 48 px 32-bit images and a 256 px PNG one.
