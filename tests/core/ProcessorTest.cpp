@@ -189,10 +189,8 @@ TEST (AudioRoad, NonFiniteDspOutputBecomesZeroInBothPrecisions)
         auto d = ramp<double> (2, 64);
         p.processBlock (d, midi);
 
-        if (std::isfinite (poison))
-            EXPECT_EQ (d.getSample (0, 3), poison); // a finite double stays in the 64-bit road
-        else
-            EXPECT_EQ (d.getSample (0, 3), 0.0);
+        EXPECT_EQ (d.getSample (0, 3), 0.0); // 1e300 is finite, but far beyond any signal
+        EXPECT_FLOAT_EQ (p.outputPeaks[0].load(), 0.064f);
     }
 }
 
