@@ -6,8 +6,6 @@
 
 #include <cmath>
 
-#include <limits>
-
 #if JUCE_INTEL
 #include <emmintrin.h>
 #endif
@@ -46,21 +44,11 @@ private:
 #endif
 };
 
-constexpr double largestFinite = std::numeric_limits<double>::max();
-
-/** What the DSP may see of an input sample: non-finite as 0, the rest held
-    within the limit. */
-inline double guardInput (double x) noexcept
+/** A sample that is not finite or beyond the limit is no signal: it becomes 0,
+    on the way into the DSP as on the way back to the host. */
+inline double saneOrZero (double x) noexcept
 {
-    x = std::abs (x) <= largestFinite ? x : 0.0;
-    return x < -OrvaneProcessor::sampleLimit ? -OrvaneProcessor::sampleLimit
-                                             : (x > OrvaneProcessor::sampleLimit ? OrvaneProcessor::sampleLimit : x);
-}
-
-/** What the host may get of an output sample: non-finite or beyond the limit as 0. */
-inline double guardOutput (double y) noexcept
-{
-    return std::abs (y) <= OrvaneProcessor::sampleLimit ? y : 0.0;
+    return std::abs (x) <= OrvaneProcessor::sampleLimit ? x : 0.0;
 }
 
 #if JUCE_INTEL
@@ -69,16 +57,10 @@ inline __m128d absOf (__m128d x) noexcept
     return _mm_and_pd (x, _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL)));
 }
 
-inline __m128d guardInput (__m128d x) noexcept
+inline __m128d saneOrZero (__m128d x) noexcept
 {
-    // NaN fails the comparison, so it goes to 0 with the infinities.
-    x = _mm_and_pd (x, _mm_cmple_pd (absOf (x), _mm_set1_pd (largestFinite)));
-    return _mm_min_pd (_mm_max_pd (x, _mm_set1_pd (-OrvaneProcessor::sampleLimit)), _mm_set1_pd (OrvaneProcessor::sampleLimit));
-}
-
-inline __m128d guardOutput (__m128d y) noexcept
-{
-    return _mm_and_pd (y, _mm_cmple_pd (absOf (y), _mm_set1_pd (OrvaneProcessor::sampleLimit)));
+    // NaN fails the comparison too.
+    return _mm_and_pd (x, _mm_cmple_pd (absOf (x), _mm_set1_pd (OrvaneProcessor::sampleLimit)));
 }
 
 inline double largestOf (__m128d m) noexcept
@@ -87,63 +69,75 @@ inline double largestOf (__m128d m) noexcept
 }
 #endif
 
-/** Copies n host samples into dst through guardInput; returns the largest
-    magnitude of src, a NaN not counting. */
-double readChunk (const float* src, double* dst, int n) noexcept
+/** Copies n host samples into dst through saneOrZero, telling whether it
+    replaced any; returns the largest magnitude of src, a NaN not counting. */
+double readChunk (const float* src, double* dst, int n, bool& replaced) noexcept
 {
     int i = 0;
     double peak = 0.0;
 #if JUCE_INTEL
     const auto absMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    const auto limit = _mm_set1_ps ((float) OrvaneProcessor::sampleLimit);
     auto largest = _mm_setzero_ps();
+    auto insane = _mm_setzero_ps();
 
     for (; i + 4 <= n; i += 4)
     {
         const auto x = _mm_loadu_ps (src + i);
+        const auto magnitude = _mm_and_ps (x, absMask);
         // maxps returns its second operand when one is NaN.
-        largest = _mm_max_ps (_mm_and_ps (x, absMask), largest);
-        _mm_storeu_pd (dst + i, guardInput (_mm_cvtps_pd (x)));
-        _mm_storeu_pd (dst + i + 2, guardInput (_mm_cvtps_pd (_mm_movehl_ps (x, x))));
+        largest = _mm_max_ps (magnitude, largest);
+        insane = _mm_or_ps (insane, _mm_cmpnle_ps (magnitude, limit));
+        _mm_storeu_pd (dst + i, saneOrZero (_mm_cvtps_pd (x)));
+        _mm_storeu_pd (dst + i + 2, saneOrZero (_mm_cvtps_pd (_mm_movehl_ps (x, x))));
     }
 
     largest = _mm_max_ps (largest, _mm_movehl_ps (largest, largest));
     peak = std::max (_mm_cvtss_f32 (largest), _mm_cvtss_f32 (_mm_shuffle_ps (largest, largest, 1)));
+    replaced = replaced || _mm_movemask_ps (insane) != 0;
 #endif
     for (; i < n; ++i)
     {
         peak = std::max ((double) std::abs (src[i]), peak);
-        dst[i] = guardInput ((double) src[i]);
+        dst[i] = saneOrZero ((double) src[i]);
+        replaced = replaced || !(std::abs (src[i]) <= (float) OrvaneProcessor::sampleLimit);
     }
 
     return peak;
 }
 
-double readChunk (const double* src, double* dst, int n) noexcept
+double readChunk (const double* src, double* dst, int n, bool& replaced) noexcept
 {
     int i = 0;
     double peak = 0.0;
 #if JUCE_INTEL
+    const auto limit = _mm_set1_pd (OrvaneProcessor::sampleLimit);
     auto largest = _mm_setzero_pd();
+    auto insane = _mm_setzero_pd();
 
     for (; i + 2 <= n; i += 2)
     {
         const auto x = _mm_loadu_pd (src + i);
-        largest = _mm_max_pd (absOf (x), largest);
-        _mm_storeu_pd (dst + i, guardInput (x));
+        const auto magnitude = absOf (x);
+        largest = _mm_max_pd (magnitude, largest);
+        insane = _mm_or_pd (insane, _mm_cmpnle_pd (magnitude, limit));
+        _mm_storeu_pd (dst + i, _mm_andnot_pd (_mm_cmpnle_pd (magnitude, limit), x));
     }
 
     peak = largestOf (largest);
+    replaced = replaced || _mm_movemask_pd (insane) != 0;
 #endif
     for (; i < n; ++i)
     {
         peak = std::max (std::abs (src[i]), peak);
-        dst[i] = guardInput (src[i]);
+        dst[i] = saneOrZero (src[i]);
+        replaced = replaced || !(std::abs (src[i]) <= OrvaneProcessor::sampleLimit);
     }
 
     return peak;
 }
 
-/** Copies n DSP samples back to the host through guardOutput; returns the
+/** Copies n DSP samples back to the host through saneOrZero; returns the
     largest magnitude written. */
 double writeChunk (const double* src, float* dst, int n) noexcept
 {
@@ -154,8 +148,8 @@ double writeChunk (const double* src, float* dst, int n) noexcept
 
     for (; i + 4 <= n; i += 4)
     {
-        const auto a = guardOutput (_mm_loadu_pd (src + i));
-        const auto b = guardOutput (_mm_loadu_pd (src + i + 2));
+        const auto a = saneOrZero (_mm_loadu_pd (src + i));
+        const auto b = saneOrZero (_mm_loadu_pd (src + i + 2));
         largest = _mm_max_pd (_mm_max_pd (absOf (a), absOf (b)), largest);
         _mm_storeu_ps (dst + i, _mm_movelh_ps (_mm_cvtpd_ps (a), _mm_cvtpd_ps (b)));
     }
@@ -164,7 +158,7 @@ double writeChunk (const double* src, float* dst, int n) noexcept
 #endif
     for (; i < n; ++i)
     {
-        const auto y = guardOutput (src[i]);
+        const auto y = saneOrZero (src[i]);
         peak = std::max (std::abs (y), peak);
         dst[i] = (float) y;
     }
@@ -181,7 +175,7 @@ double writeChunk (const double* src, double* dst, int n) noexcept
 
     for (; i + 2 <= n; i += 2)
     {
-        const auto y = guardOutput (_mm_loadu_pd (src + i));
+        const auto y = saneOrZero (_mm_loadu_pd (src + i));
         largest = _mm_max_pd (absOf (y), largest);
         _mm_storeu_pd (dst + i, y);
     }
@@ -190,7 +184,7 @@ double writeChunk (const double* src, double* dst, int n) noexcept
 #endif
     for (; i < n; ++i)
     {
-        const auto y = guardOutput (src[i]);
+        const auto y = saneOrZero (src[i]);
         peak = std::max (std::abs (y), peak);
         dst[i] = y;
     }
@@ -374,6 +368,7 @@ void OrvaneProcessor::processRoad (juce::AudioBuffer<Sample>& buffer) noexcept
     for (int start = 0; start < n; start += workSize)
     {
         const auto len = juce::jmin (n - start, workSize);
+        inputReplaced = false;
 
         // A non-finite or absurd input sample would stay in filter and
         // envelope states downstream and mute the effect long after it.
@@ -382,7 +377,7 @@ void OrvaneProcessor::processRoad (juce::AudioBuffer<Sample>& buffer) noexcept
             if (wasClear)
                 std::fill (work[ch], work[ch] + len, 0.0);
             else
-                inputPeak[(size_t) ch] = std::max (readChunk (audio[ch] + start, work[ch], len), inputPeak[(size_t) ch]);
+                inputPeak[(size_t) ch] = std::max (readChunk (audio[ch] + start, work[ch], len, inputReplaced), inputPeak[(size_t) ch]);
         }
 
         processDsp (work, numProcessed, len);
@@ -436,8 +431,8 @@ void OrvaneProcessor::appendToCapture (const juce::AudioBuffer<Sample>& buffer, 
 
     for (int i = 0; i < n && count < capacity; ++i, ++count)
     {
-        captureBuffers[0][(size_t) count] = (float) guardInput ((double) left[i]);
-        captureBuffers[1][(size_t) count] = (float) guardInput ((double) right[i]);
+        captureBuffers[0][(size_t) count] = (float) saneOrZero ((double) left[i]);
+        captureBuffers[1][(size_t) count] = (float) saneOrZero ((double) right[i]);
     }
 
     // A cancel and restart during this block has reset the count; keep that reset.

@@ -31,8 +31,8 @@ enum class SprinkleState : int
 
     Values the audio thread shares with the message thread are atomics; the road
     takes no lock and allocates nothing once prepareToPlay has run. Whatever the
-    host hands in, the DSP sees finite samples within sampleLimit and the host
-    gets nothing else back.
+    host hands in, the DSP sees only finite samples within sampleLimit, and the
+    host gets nothing else back.
 */
 class OrvaneProcessor : public juce::AudioProcessor, public juce::Timer
 {
@@ -43,8 +43,8 @@ public:
     static constexpr int numPrograms = 7;
     /** A block is captured only when its loudest sample exceeds this. */
     static constexpr float captureThreshold = 1.0e-4f;
-    /** +40 dBFS: input beyond it reaches the DSP held at it, output beyond it
-        (a fault, never music) leaves as 0, like non-finite samples. */
+    /** +40 dBFS. A sample beyond it, like a non-finite one, is no signal but a
+        fault upstream or in the DSP: it reaches the DSP and the host as 0. */
     static constexpr double sampleLimit = 100.0;
 
     explicit OrvaneProcessor (const PluginSpec& spec);
@@ -130,6 +130,11 @@ public:
 
 protected:
     juce::AudioBuffer<double> workBuffer;
+
+public:
+    /** Set for each processDsp call: the road gave the DSP 0 for some of this
+        chunk's input samples (not finite or beyond sampleLimit). Audio thread. */
+    bool inputReplaced = false;
 
 public:
     std::atomic<int> currentProgram{0};

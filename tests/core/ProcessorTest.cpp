@@ -218,6 +218,51 @@ TEST (AudioRoad, NonFiniteInputReachesTheDspAndCaptureAsZero)
     EXPECT_FALSE (p.sawNonFinite);
 }
 
+TEST (AudioRoad, SamplesBeyondFortyDbfsAreNoSignalEitherWay)
+{
+    struct Case
+    {
+        float gain;
+        double in, out;
+    };
+    const Case cases[] = {
+        {0.5f, 100.0, 50.0}, // the limit itself is signal
+        {0.5f, -100.0, -50.0},
+        {0.5f, 100.00001, 0.0}, // beyond it the DSP sees 0
+        {0.5f, -1.0e30, 0.0},
+        {0.5f, -3.4e38, 0.0},
+        {4.0f, 25.0, 100.0},     // the DSP may reach the limit
+        {4.0f, -25.000001, 0.0}, // but not pass it
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.in) + " x " + juce::String (c.gain));
+        TestProcessor p;
+        setRaw (p, "gain", c.gain);
+        p.prepareToPlay (48000.0, 64);
+        p.toggleSprinkle();
+        juce::MidiBuffer midi;
+
+        // Sample 62 sits past the last whole vector of a 63-sample block.
+        auto f = ramp<float> (2, 63);
+        f.setSample (0, 9, (float) c.in);
+        f.setSample (1, 62, (float) c.in);
+        p.processBlock (f, midi);
+        EXPECT_EQ (f.getSample (0, 9), (float) c.out);
+        EXPECT_EQ (f.getSample (1, 62), (float) c.out);
+        EXPECT_EQ (p.captureBuffers[0][9], std::abs ((float) c.in) <= 100.0f ? (float) c.in : 0.0f);
+
+        auto d = ramp<double> (2, 63);
+        d.setSample (1, 9, c.in);
+        d.setSample (0, 62, c.in);
+        p.processBlock (d, midi);
+        EXPECT_EQ (d.getSample (1, 9), c.out);
+        EXPECT_EQ (d.getSample (0, 62), c.out);
+        EXPECT_LE (p.outputPeaks[1].load(), 100.0f);
+    }
+}
+
 TEST (AudioRoad, FlushToZeroIsSetInsideAndRestoredAfter)
 {
 #if JUCE_INTEL
