@@ -444,7 +444,9 @@ void OrvaneProcessor::appendToCapture (const juce::AudioBuffer<Sample>& buffer, 
 namespace
 {
 std::atomic<OrvaneProcessor::EditorFactory> editorFactory{nullptr};
-}
+const juce::Identifier savedIdProperty ("id");
+const juce::Identifier savedValueProperty ("value");
+} // namespace
 
 void OrvaneProcessor::setEditorFactory (EditorFactory factory) noexcept
 {
@@ -500,6 +502,7 @@ void OrvaneProcessor::setCurrentProgram (int index)
 
 void OrvaneProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+
     writeSavedState (parameters.copyState(), currentProgram.load (std::memory_order_relaxed), destData);
 }
 
@@ -520,7 +523,30 @@ void OrvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
     const auto tree = adoptSavedState (*xml, stateType);
     currentProgram.store (savedProgram (tree, numPrograms), std::memory_order_relaxed);
 
+    // A value reaches its parameter as a normalised float and comes back
+    // through the skewed range, which can move it by a rounding step; the
+    // parameter state then writes the moved value into the tree, and the next
+    // save would differ from the block the host gave us. So the saved values
+    // are taken first and put back, wherever the parameter can hold them.
+    std::vector<juce::var> savedValues (spec->params.size());
+
+    for (size_t i = 0; i < spec->params.size(); ++i)
+        savedValues[i] = tree.getChildWithProperty (savedIdProperty, spec->params[i].id).getProperty (savedValueProperty);
+
     parameters.replaceState (tree);
+
+    for (size_t i = 0; i < spec->params.size(); ++i)
+    {
+        auto* param = parameters.getParameter (spec->params[i].id);
+        const auto value = (float) savedValues[i];
+
+        if (savedValues[i].isVoid() || param == nullptr || param->getNormalisableRange().snapToLegalValue (value) != value)
+            continue;
+
+        // The raw value first: the tree's change then finds nothing to set.
+        paramValues[i]->store (value, std::memory_order_relaxed);
+        tree.getChildWithProperty (savedIdProperty, spec->params[i].id).setProperty (savedValueProperty, savedValues[i], nullptr);
+    }
 }
 
 int paramIndex (const OrvaneProcessor& processor, const juce::String& id) noexcept
