@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #if JUCE_INTEL
 #include <xmmintrin.h>
+#endif
+
+#if JUCE_LINUX
+#include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace orvane
@@ -425,6 +432,56 @@ TEST (Capture, DoubleRoadUsesTheFloatThresholdWidened)
     quiet.setSample (0, 3, 1.0e-4); // just above it in double
     p.processBlock (quiet, midi);
     EXPECT_EQ (p.captureCount.load(), 256);
+}
+
+#if JUCE_LINUX
+/** Share of a buffer's pages the system holds in memory. */
+template <typename Buffer>
+double residentShare (Buffer& b)
+{
+    const auto page = (size_t) sysconf (_SC_PAGESIZE);
+    const auto pages = (b.size() * sizeof (b[0]) + page - 1) / page;
+    std::vector<unsigned char> held (pages);
+    if (pages == 0 || mincore (b.data(), b.size() * sizeof (b[0]), held.data()) != 0)
+        return -1.0;
+    return (double) std::count_if (held.begin(), held.end(), [] (unsigned char c)
+                                   { return (c & 1) != 0; })
+           / (double) pages;
+}
+#endif
+
+TEST (Capture, HoldsMemoryOnlyWhileAScanListens)
+{
+#if JUCE_LINUX
+    TestProcessor p;
+    p.prepareToPlay (192000.0, 512);
+    ASSERT_EQ (p.captureBuffers[0].size(), 1152000u);
+    EXPECT_EQ (residentShare (p.captureBuffers[0]), 0.0); // prepared, not scanning
+    EXPECT_EQ (residentShare (p.scopeRings[1]), 1.0);     // written by every block
+
+    p.toggleSprinkle();
+    EXPECT_EQ (residentShare (p.captureBuffers[0]), 1.0); // made before listening starts
+    EXPECT_EQ (residentShare (p.captureBuffers[1]), 1.0);
+    p.toggleSprinkle(); // cancelled
+    EXPECT_EQ (residentShare (p.captureBuffers[1]), 0.0);
+
+    p.prepareToPlay (100.0, 512); // capacity 600: a scan ends within two blocks
+    p.toggleSprinkle();
+    juce::MidiBuffer midi;
+    auto loud = ramp<float> (2, 512);
+    p.processBlock (loud, midi);
+    p.processBlock (loud, midi);
+    p.timerCallback();
+    ASSERT_EQ (p.sprinkleState.load(), (int) SprinkleState::done);
+    EXPECT_EQ (residentShare (p.captureBuffers[0]), 0.0); // given back once analysed
+
+    p.toggleSprinkle();
+    p.prepareToPlay (192000.0, 512); // a new rate drops a listening scan and its memory
+    EXPECT_EQ (p.sprinkleState.load(), (int) SprinkleState::idle);
+    EXPECT_EQ (residentShare (p.captureBuffers[0]), 0.0);
+#else
+    GTEST_SKIP() << "page residency is read with Linux's mincore";
+#endif
 }
 
 //==============================================================================
