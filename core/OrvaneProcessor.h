@@ -135,8 +135,6 @@ public:
     /** Set for each processDsp call: the road gave the DSP 0 for some of this
         chunk's input samples (not finite or beyond sampleLimit). Audio thread. */
     bool inputReplaced = false;
-
-public:
     std::atomic<int> currentProgram{0};
     /** SPRINKLE capture, left and right, captureCapacity long; read only once
         captureCount == captureCapacity. Its memory is present only while a scan

@@ -259,7 +259,7 @@ int runInstances (const juce::Array<juce::File>& bundles, int count)
     int failures = 0;
 
     std::printf ("\nInstances: %d per class, each created, prepared and run for 1 s of noise; per instance\n", count);
-    std::printf ("%-10s %8s %14s %14s %14s\n", "plug-in", "rate", "resident KiB", "heap KiB", "create+prep ms");
+    std::printf ("%-10s %8s %14s %14s %10s %10s %10s\n", "plug-in", "rate", "resident KiB", "heap KiB", "create ms", "prep ms", "both ms");
 
     for (const auto& bundle : bundles)
     {
@@ -287,9 +287,10 @@ int runInstances (const juce::Array<juce::File>& bundles, int count)
             juce::AudioBuffer<float> work;
             work.makeCopyOf (signal);
             std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
-            std::vector<double> createMs;
+            std::vector<double> createMs, prepareMs, bothMs;
             instances.reserve ((size_t) count);
-            createMs.reserve ((size_t) count);
+            for (auto* v : {&createMs, &prepareMs, &bothMs})
+                v->reserve ((size_t) count);
 
             trimHeap();
             const auto residentBefore = residentBytes();
@@ -300,9 +301,12 @@ int runInstances (const juce::Array<juce::File>& bundles, int count)
                 auto plugin = formats.createPluginInstance (description, rate, blockSize, error);
                 if (plugin == nullptr)
                     break;
+                const auto created = Clock::now();
                 orvane::TestHost::prepare (*plugin, rate, blockSize);
-                const std::chrono::duration<double, std::milli> took = Clock::now() - start;
-                createMs.push_back (took.count());
+                const auto prepared = Clock::now();
+                createMs.push_back (std::chrono::duration<double, std::milli> (created - start).count());
+                prepareMs.push_back (std::chrono::duration<double, std::milli> (prepared - created).count());
+                bothMs.push_back (std::chrono::duration<double, std::milli> (prepared - start).count());
                 work.makeCopyOf (signal, true);
                 orvane::TestHost::processInBlocks (*plugin, work, blockSize);
                 instances.push_back (std::move (plugin));
@@ -313,12 +317,14 @@ int runInstances (const juce::Array<juce::File>& bundles, int count)
                 continue;
             }
             const auto n = (double) instances.size();
-            std::printf ("%-10s %8.0f %14.0f %14.0f %14.3f\n",
+            std::printf ("%-10s %8.0f %14.0f %14.0f %10.3f %10.3f %10.3f\n",
                          name.toRawUTF8(),
                          rate,
                          (residentBytes() - residentBefore) / n / 1024.0,
                          (heapBytes() - heapBefore) / n / 1024.0,
-                         median (createMs));
+                         median (createMs),
+                         median (prepareMs),
+                         median (bothMs));
             std::fflush (stdout);
         }
     }
@@ -329,7 +335,7 @@ int runInstances (const juce::Array<juce::File>& bundles, int count)
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    int rounds = 5, instances = 16, onlyBlock = 0;
+    int rounds = 5, instances = 32, onlyBlock = 0;
     double seconds = 10.0;
     bool process = true, memory = true;
     juce::StringArray only;
