@@ -388,16 +388,23 @@ void OrvaneProcessor::processRoad (juce::AudioBuffer<Sample>& buffer) noexcept
         const auto* left = audio[0] + start;
         const auto* right = audio[numProcessed == 2 ? 1 : 0] + start;
 
+        // Local pointers: the compiler would reload members after every atomic store.
+        auto* const leftRing = scopeRings[0].data();
+        auto* const rightRing = scopeRings[1].data();
+
         for (int i = 0; i < len;)
         {
             const auto run = juce::jmin (len - i, scopeRingSize - ringIndex);
+            auto* const l = leftRing + ringIndex;
+            auto* const r = rightRing + ringIndex;
 
-            for (int k = 0; k < run; ++k, ++i)
+            for (int k = 0; k < run; ++k)
             {
-                scopeRings[0][(size_t) (ringIndex + k)].store ((float) left[i], std::memory_order_relaxed);
-                scopeRings[1][(size_t) (ringIndex + k)].store ((float) right[i], std::memory_order_relaxed);
+                l[k].store ((float) left[i + k], std::memory_order_relaxed);
+                r[k].store ((float) right[i + k], std::memory_order_relaxed);
             }
 
+            i += run;
             ringIndex = (ringIndex + run) & (scopeRingSize - 1);
         }
     }
