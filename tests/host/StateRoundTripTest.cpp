@@ -8,7 +8,7 @@ namespace
 {
 using orvane::TestHost;
 
-const char* const effects[] = {"Wendro", "Nubrel", "Krevin", "Doskel", "Pirrow", "Lunvik", "Marnet", "Hobrin", "Yarrel", "Jaskow", "Vorrin"};
+const char* const plugins[] = {"Wendro", "Nubrel", "Krevin", "Doskel", "Pirrow", "Lunvik", "Marnet", "Hobrin", "Yarrel", "Jaskow", "Vorrin", "Tamsel"};
 
 /** The state after moving every parameter to a pseudo-random point, as a
     user's session would have it. */
@@ -32,7 +32,7 @@ TEST (StateRoundTrip, ALoadedStateSavesBackToTheSameBytes)
 {
     TestHost host;
 
-    for (const auto* name : effects)
+    for (const auto* name : plugins)
     {
         SCOPED_TRACE (name);
         auto source = host.load (name);
