@@ -1,7 +1,10 @@
 #include "RiderState.h"
 
+#include "dsp/Decibels.h"
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace orvane
 {
@@ -13,48 +16,138 @@ void RiderState::prepare (double newSampleRate) noexcept
     gainDb = 0.0;
 }
 
+namespace
+{
+double detectedDb (double meanSquare) noexcept
+{
+    return 10.0 * std::log10 (std::max (1.0e-24, meanSquare));
+}
+
+// log10 is within far less than this of the true value, so a mean square
+// that far from an edge in dB lies on the same side of it when computed.
+constexpr double sureMarginDb = 1.0e-9;
+
+double meanSquareAt (double db) noexcept
+{
+    return std::pow (10.0, db / 10.0);
+}
+} // namespace
+
+void RiderState::derive() noexcept
+{
+    auto& k = derived;
+    k.sampleRate = sampleRate;
+    k.speed = speed;
+    k.outputDb = outputDb;
+    k.sensDb = sensDb;
+    k.targetDb = targetDb;
+    k.rangeDb = rangeDb;
+
+    const double fs = sampleRate;
+    k.a = std::exp (-1.0 / (0.3 * fs));
+    const double rideMs = 2000.0 * std::pow (0.03, speed / 100.0);
+    k.d = rideMs > 0.0 ? std::exp (-1.0 / (rideMs * 0.001 * fs)) : 0.0;
+    k.e = std::exp (-1.0 / (4.0 * fs));
+    k.o = std::pow (10.0, outputDb / 20.0);
+
+    // Mean squares (after the floor) where the detected level is surely at or
+    // below the sensitivity, surely above it, and surely far enough from the
+    // target that the wanted gain is the range itself: there the level's
+    // logarithm changes nothing and is skipped. Anything else, a NaN included,
+    // takes the logarithm.
+    k.quiet = meanSquareAt (sensDb - sureMarginDb);
+    k.heard = meanSquareAt (sensDb + sureMarginDb);
+    const bool ranged = rangeDb >= 0.0;
+    k.rideUp = ranged ? meanSquareAt (targetDb - rangeDb - sureMarginDb) : 0.0;
+    k.rideDown = ranged ? meanSquareAt (targetDb + rangeDb + sureMarginDb) : std::numeric_limits<double>::infinity();
+}
+
 void RiderState::process (double* const* channels, int channelCount, int sampleCount) noexcept
 {
     if (channelCount <= 0)
         return;
 
-    const double fs = sampleRate;
-    detectorCoefficient = std::exp (-1.0 / (0.3 * fs));
-    const double a = detectorCoefficient;
-    const double rideMs = 2000.0 * std::pow (0.03, speed / 100.0);
-    const double d = rideMs > 0.0 ? std::exp (-1.0 / (rideMs * 0.001 * fs)) : 0.0;
-    const double e = std::exp (-1.0 / (4.0 * fs));
-    const double o = std::pow (10.0, outputDb / 20.0);
+    auto& k = derived;
+    if (!(k.sampleRate == sampleRate && k.speed == speed && k.outputDb == outputDb
+          && k.sensDb == sensDb && k.targetDb == targetDb && k.rangeDb == rangeDb))
+        derive();
+
+    detectorCoefficient = k.a;
+    const double a = k.a, d = k.d, e = k.e, o = k.o;
+    const double quiet = k.quiet, heard = k.heard, rideUp = k.rideUp, rideDown = k.rideDown;
+
+    double ms = meanSquare;
+    double gain = gainDb;
+    double* const left = channels[0];
+    double* const right = channelCount > 1 ? channels[1] : nullptr;
 
     for (int i = 0; i < sampleCount; ++i)
     {
-        double m = 0.0;
-        for (int ch = 0; ch < channelCount; ++ch)
-            m += channels[ch][i] / channelCount;
-
-        meanSquare = (meanSquare - m * m) * a + m * m;
-        const double level = 10.0 * std::log10 (std::max (1.0e-24, meanSquare));
-
-        if (level > sensDb)
+        // Dividing by one or two is exact, so is multiplying by its inverse.
+        double m;
+        if (channelCount == 1)
+            m = left[i];
+        else if (channelCount == 2)
+            m = left[i] * 0.5 + right[i] * 0.5;
+        else
         {
-            const double wanted = std::min (rangeDb, std::max (-rangeDb, targetDb - level));
-            gainDb = (gainDb - wanted) * d + wanted;
+            m = 0.0;
+            for (int ch = 0; ch < channelCount; ++ch)
+                m += channels[ch][i] / channelCount;
+        }
+
+        ms = (ms - m * m) * a + m * m;
+        const double floored = std::max (1.0e-24, ms);
+
+        if (floored < quiet)
+        {
+            gain *= e;
+        }
+        else if (floored > heard && floored < rideUp)
+        {
+            gain = (gain - rangeDb) * d + rangeDb;
+        }
+        else if (floored > heard && floored > rideDown)
+        {
+            gain = (gain + rangeDb) * d - rangeDb;
         }
         else
         {
-            gainDb *= e;
+            const double level = detectedDb (ms);
+            if (level > sensDb)
+            {
+                const double wanted = std::min (rangeDb, std::max (-rangeDb, targetDb - level));
+                gain = (gain - wanted) * d + wanted;
+            }
+            else
+            {
+                gain *= e;
+            }
         }
 
-        const double g = std::pow (10.0, gainDb / 20.0) * o;
-        for (int ch = 0; ch < channelCount; ++ch)
-            channels[ch][i] *= g;
+        // exp of the scaled gain is within an ulp or two of 10^(gain / 20) at a
+        // fraction of pow's cost; the ride itself stays exact.
+        const double g = std::exp (gain * ln10Over20) * o;
+        if (channelCount == 1)
+            left[i] *= g;
+        else if (channelCount == 2)
+        {
+            left[i] *= g;
+            right[i] *= g;
+        }
+        else
+            for (int ch = 0; ch < channelCount; ++ch)
+                channels[ch][i] *= g;
     }
+
+    meanSquare = ms;
+    gainDb = gain;
 
     // A non-finite input sample would poison the detector for good.
     if (!std::isfinite (meanSquare))
         meanSquare = 0.0;
 
-    levelDb = 10.0 * std::log10 (std::max (1.0e-24, meanSquare));
+    levelDb = detectedDb (meanSquare);
 }
 
 } // namespace orvane
