@@ -281,37 +281,80 @@ void NubrelEngine::process (double* const* channels, int numChannels, int numSam
             detected[i][1] = run (detectorB, detectorBState, x);
         }
 
-        // Envelopes and gains, sample by sample.
+        // Envelopes in sample order; the bands above their quiet edge and the
+        // floating bands between idle and full are listed and their logarithms
+        // and gains worked out stage by stage, so that the calls of a stage do
+        // not wait on one another.
+        int active[runLength * 4];
+        int activeCount = 0;
+        double value[runLength * 4];
+        int floating[runLength * 2];
+        int floatingCount = 0;
+        double floatValue[runLength * 2];
         for (int i = 0; i < length; ++i)
         {
             for (std::size_t b = 0; b < 4; ++b)
             {
+                const int slot = i * 4 + (int) b;
                 const double env = std::max (bandEnv[b].step (linkedPeak (bands[i][b])), levelFloor);
                 if (env <= k.quietEdge[b])
                 {
                     gains[i][b] = k.makeupGain[b];
                     continue;
                 }
-                const double gr = softKneeGainDb (levelDb (env) - thresholdDb[b], k.slope[b], kneeDb);
-                bandMax[b] = std::max (bandMax[b], -gr);
-                gains[i][b] = std::exp ((gr + makeupDb[b]) * ln10Over20);
+                value[slot] = env;
+                active[activeCount++] = slot;
             }
 
             for (std::size_t f = 0; f < 2; ++f)
             {
+                const int slot = i * 2 + (int) f;
                 const double env = std::max (floatEnv[f].step (linkedPeak (detected[i][f])), levelFloor);
-                const double amount = env <= k.floatIdle[f]   ? 0.0
-                                      : env >= k.floatFull[f] ? 1.0
-                                                              : std::clamp ((levelDb (env) - floatThresholdDb[f]) / 12.0, 0.0, 1.0);
-                floatGain[f] = amount * floatRangeDb[f];
+                if (env <= k.floatIdle[f])
+                    floatValue[slot] = 0.0;
+                else if (env >= k.floatFull[f])
+                    floatValue[slot] = 1.0;
+                else
+                {
+                    floatValue[slot] = env;
+                    floating[floatingCount++] = slot;
+                }
+            }
+        }
+
+        for (int j = 0; j < activeCount; ++j)
+        {
+            const int slot = active[j];
+            const auto b = (std::size_t) (slot & 3);
+            const double gr = softKneeGainDb (levelDb (value[slot]) - thresholdDb[b], k.slope[b], kneeDb);
+            bandMax[b] = std::max (bandMax[b], -gr);
+            value[slot] = (gr + makeupDb[b]) * ln10Over20;
+        }
+
+        for (int j = 0; j < activeCount; ++j)
+        {
+            const int slot = active[j];
+            gains[slot >> 2][slot & 3] = std::exp (value[slot]);
+        }
+
+        for (int j = 0; j < floatingCount; ++j)
+        {
+            const int slot = floating[j];
+            const auto f = (std::size_t) (slot & 1);
+            floatValue[slot] = std::clamp ((levelDb (floatValue[slot]) - floatThresholdDb[f]) / 12.0, 0.0, 1.0);
+        }
+
+        for (int i = 0; i < length; ++i)
+            for (std::size_t f = 0; f < 2; ++f)
+            {
+                floatGain[f] = floatValue[i * 2 + (int) f] * floatRangeDb[f];
                 floatMax[f] = std::max (floatMax[f], std::abs (floatGain[f]));
+
+                // Only a run's first sample can fall on the 16-sample rhythm.
+                if (i == 0 && (counter & 15u) == 0)
+                    designPeakingAt (f, floatGain[f]);
             }
 
-            // Only a run's first sample can fall on the 16-sample rhythm.
-            if (i == 0 && (counter & 15u) == 0)
-                for (std::size_t f = 0; f < 2; ++f)
-                    designPeakingAt (f, floatGain[f]);
-        }
         counter += (uint32_t) length;
 
         // Band gains, the floating bands and the mix.
