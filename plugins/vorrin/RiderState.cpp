@@ -81,63 +81,106 @@ void RiderState::process (double* const* channels, int channelCount, int sampleC
     double* const left = channels[0];
     double* const right = channelCount > 1 ? channels[1] : nullptr;
 
-    for (int i = 0; i < sampleCount; ++i)
+    // The detector, the ride and the gains run in stages over short runs, so
+    // that the logarithms and exponentials of a run do not wait on one another.
+    constexpr int runLength = 64;
+    enum Kind : unsigned char
     {
-        // Dividing by one or two is exact, so is multiplying by its inverse.
-        double m;
-        if (channelCount == 1)
-            m = left[i];
-        else if (channelCount == 2)
-            m = left[i] * 0.5 + right[i] * 0.5;
-        else
-        {
-            m = 0.0;
-            for (int ch = 0; ch < channelCount; ++ch)
-                m += channels[ch][i] / channelCount;
-        }
+        quietKind,
+        upKind,
+        downKind,
+        levelKind
+    };
+    Kind kind[runLength];
+    double value[runLength];
+    int measured[runLength];
 
-        ms = (ms - m * m) * a + m * m;
-        const double floored = std::max (1.0e-24, ms);
+    for (int start = 0; start < sampleCount; start += runLength)
+    {
+        const int length = std::min (runLength, sampleCount - start);
+        int measuredCount = 0;
 
-        if (floored < quiet)
+        for (int i = 0; i < length; ++i)
         {
-            gain *= e;
-        }
-        else if (floored > heard && floored < rideUp)
-        {
-            gain = (gain - rangeDb) * d + rangeDb;
-        }
-        else if (floored > heard && floored > rideDown)
-        {
-            gain = (gain + rangeDb) * d - rangeDb;
-        }
-        else
-        {
-            const double level = detectedDb (ms);
-            if (level > sensDb)
-            {
-                const double wanted = std::min (rangeDb, std::max (-rangeDb, targetDb - level));
-                gain = (gain - wanted) * d + wanted;
-            }
+            const int n = start + i;
+            // Dividing by one or two is exact, so is multiplying by its inverse.
+            double m;
+            if (channelCount == 1)
+                m = left[n];
+            else if (channelCount == 2)
+                m = left[n] * 0.5 + right[n] * 0.5;
             else
             {
-                gain *= e;
+                m = 0.0;
+                for (int ch = 0; ch < channelCount; ++ch)
+                    m += channels[ch][n] / channelCount;
+            }
+
+            ms = (ms - m * m) * a + m * m;
+            const double floored = std::max (1.0e-24, ms);
+
+            if (floored < quiet)
+                kind[i] = quietKind;
+            else if (floored > heard && floored < rideUp)
+                kind[i] = upKind;
+            else if (floored > heard && floored > rideDown)
+                kind[i] = downKind;
+            else
+            {
+                kind[i] = levelKind;
+                value[i] = ms;
+                measured[measuredCount++] = i;
             }
         }
 
-        // exp of the scaled gain is within an ulp or two of 10^(gain / 20) at a
-        // fraction of pow's cost; the ride itself stays exact.
-        const double g = std::exp (gain * ln10Over20) * o;
-        if (channelCount == 1)
-            left[i] *= g;
-        else if (channelCount == 2)
+        for (int j = 0; j < measuredCount; ++j)
+            value[measured[j]] = detectedDb (value[measured[j]]);
+
+        for (int i = 0; i < length; ++i)
         {
-            left[i] *= g;
-            right[i] *= g;
+            switch (kind[i])
+            {
+                case quietKind:
+                    gain *= e;
+                    break;
+                case upKind:
+                    gain = (gain - rangeDb) * d + rangeDb;
+                    break;
+                case downKind:
+                    gain = (gain + rangeDb) * d - rangeDb;
+                    break;
+                case levelKind:
+                    if (value[i] > sensDb)
+                    {
+                        const double wanted = std::min (rangeDb, std::max (-rangeDb, targetDb - value[i]));
+                        gain = (gain - wanted) * d + wanted;
+                    }
+                    else
+                    {
+                        gain *= e;
+                    }
+                    break;
+            }
+            value[i] = gain;
         }
-        else
-            for (int ch = 0; ch < channelCount; ++ch)
-                channels[ch][i] *= g;
+
+        for (int i = 0; i < length; ++i)
+        {
+            const int n = start + i;
+            // exp of the scaled gain is within an ulp or two of 10^(gain / 20)
+            // at under half of pow's cost; the ride itself stays exact.
+            const double g = std::exp (value[i] * ln10Over20) * o;
+            if (channelCount == 1)
+                left[n] *= g;
+            else if (channelCount == 2)
+            {
+                left[n] *= g;
+                right[n] *= g;
+            }
+            else
+                for (int ch = 0; ch < channelCount; ++ch)
+                    channels[ch][n] *= g;
+        }
     }
 
     meanSquare = ms;
