@@ -27,4 +27,9 @@ struct TanhStage
 /** (ln cosh (x + bias) - slope * x) * scale, without overflow for large |x|. */
 double tanhAntiderivative (const TanhStage& shape, double x) noexcept;
 
+/** Runs count stages of a contiguous array on one value each, in place: the
+    same bits as calling process on each in turn, several stages at a time.
+*/
+void processTanhStages (TanhStage* stages, double* values, int count) noexcept;
+
 } // namespace orvane

@@ -74,8 +74,12 @@ void CompModule::process (double* const* channels, int channelCount, int sampleC
         largestCompression = std::max (largestCompression, -comp);
 
         const double k = std::pow (10.0, smoothedGainDb * 0.05) * makeUp;
+        std::array<double, 2> limited{};
         for (int c = 0; c < numChannels; ++c)
-            channels[c][n] = ceilingStages[(size_t) c].process (k * channels[c][n] / ceiling) * ceiling;
+            limited[(size_t) c] = k * channels[c][n] / ceiling;
+        processTanhStages (ceilingStages.data(), limited.data(), numChannels);
+        for (int c = 0; c < numChannels; ++c)
+            channels[c][n] = limited[(size_t) c] * ceiling;
     }
 
     liftDb = largestLift;

@@ -41,22 +41,31 @@ void HarmonicsModule::process (double* const* channels, int channelCount, int sa
 
     const double outputGain = std::pow (10.0, outputDb * 0.05);
     std::array<double, 4> peaks{};
-    std::array<double, 4> bands{};
+    std::array<std::array<double, 4>, 2> bands{};
+    std::array<double, 8> driven{};
+    static_assert (sizeof (stages) == 8 * sizeof (TanhStage), "the stages of both channels run as one array");
 
     for (int n = 0; n < sampleCount; ++n)
     {
         for (int c = 0; c < numChannels; ++c)
         {
             const auto ch = (size_t) c;
-            crossovers.split (c, channels[c][n], bands);
+            crossovers.split (c, channels[c][n], bands[ch]);
+            for (size_t k = 0; k < 4; ++k)
+                driven[ch * 4 + k] = driveGain[k] * bands[ch][k];
+        }
 
+        processTanhStages (stages[0].data(), driven.data(), 4 * numChannels);
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const auto ch = (size_t) c;
             double sum = 0.0;
             for (size_t k = 0; k < 4; ++k)
             {
-                const double s = stages[ch][k].process (driveGain[k] * bands[k]);
-                const double added = dcBlockers[ch][k].process (s / driveGain[k] - bands[k]);
+                const double added = dcBlockers[ch][k].process (driven[ch * 4 + k] / driveGain[k] - bands[ch][k]);
                 peaks[k] = std::max (peaks[k], std::abs (added));
-                sum += (share[k] * added + bands[k]) * levelGain[k];
+                sum += (share[k] * added + bands[ch][k]) * levelGain[k];
             }
 
             channels[c][n] = sum * outputGain;

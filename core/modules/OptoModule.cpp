@@ -73,13 +73,21 @@ void OptoModule::process (double* const* channels, int channelCount, int sampleC
         const double g = 1.0 / (std::pow (cellLevel, exponent) + 1.0);
         largestReduction = std::max (largestReduction, -20.0 * std::log10 (std::max (1.0e-12, g)));
 
+        std::array<double, 2> driven{};
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const auto ch = (size_t) c;
+            cellInput[ch] = channels[c][n] * g;
+            driven[ch] = channels[c][n] * g * driveGain;
+        }
+
+        processTanhStages (stages.data(), driven.data(), numChannels);
+
         for (int c = 0; c < numChannels; ++c)
         {
             const auto ch = (size_t) c;
             const double v = channels[c][n];
-            cellInput[ch] = v * g;
-            const double u = stages[ch].process (v * g * driveGain);
-            const double h = dcBlockers[ch].process (u / driveGain);
+            const double h = dcBlockers[ch].process (driven[ch] / driveGain);
             channels[c][n] = ((h - v) * wet + v) * outputGain;
         }
     }
