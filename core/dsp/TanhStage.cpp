@@ -420,23 +420,16 @@ struct Lanes
 };
 
 template <int W>
-[[gnu::always_inline]] inline void processLanes (TanhStage* stages, double* values) noexcept
+[[gnu::always_inline]] inline void antiderivativeLanes (const TanhStage& shape, const double* xs, double* out) noexcept
 {
     using V = typename Lanes<W>::Double;
     using I = typename Lanes<W>::Int;
 
-    V x, bias, slope, scale, lastInput, lastValue;
+    V x;
     for (int i = 0; i < W; ++i)
-    {
-        x[i] = values[i];
-        bias[i] = stages[i].bias;
-        slope[i] = stages[i].slope;
-        scale[i] = stages[i].scale;
-        lastInput[i] = stages[i].lastInput;
-        lastValue[i] = stages[i].lastValue;
-    }
+        x[i] = xs[i];
 
-    const V a = (V) ((I) (x + bias) & 0x7fffffffffffffffLL);
+    const V a = (V) ((I) (x + shape.bias) & 0x7fffffffffffffffLL);
     V t = -2.0 * a;
     t = t < lowestExponent ? lowestExponent : t;
 
@@ -458,22 +451,17 @@ template <int W>
     const V tmp = tail + r + r2 * (expC2 + r * expC3) + r2 * r2 * (expC4 + r * expC5);
     const V e = expScale + expScale * tmp;
 
-    // L = log1p (e); the lanes that fdlibm sends down its rare |f| < 2^-20 path are redone alone.
-    const I hx = (I) e >> 32;
+    // L = log1p (e), fdlibm's integer tests on the high words done as comparisons
+    // of the (positive) values. The lanes that it sends down its rare |f| < 2^-20
+    // path are redone alone.
+    const I direct = e < 0x1.a827ap-2;
     const V u = 1.0 + e;
-    I hu = (I) u >> 32;
-    const I k0 = (hu >> 20) - 1023;
-    V c = k0 > 0 ? 1.0 - (u - e) : e - (u - 1.0);
+    const I two = u >= 2.0;
+    const I upper = u >= 0x1.6a09ep0;
+    V c = two ? 1.0 - (u - e) : e - (u - 1.0);
     c = c / u;
-    hu &= 0x000fffff;
-    const I upper = hu >= 0x6a09e;
-    const I normalised = ((I) u & 0xffffffffLL) | ((hu | (upper ? 0x3fe00000LL : 0x3ff00000LL)) << 32);
-    const I k1 = k0 + (upper & 1);
-    hu = upper ? (0x00100000 - hu) >> 2 : hu;
-
-    const I direct = hx < 0x3FDA827A;
-    const V f = direct ? e : (V) normalised - 1.0;
-    const I k = direct ? 0 : k1;
+    const V f = direct ? e : (upper ? u * 0.5 : u) - 1.0;
+    const I k = direct ? 0 : (two | upper);
     c = k == 0 ? 0.0 : c;
     const V kf = k == 0 ? 0.0 : 1.0;
 
@@ -486,41 +474,46 @@ template <int W>
     const V R4 = lp6 + z * lp7;
     const V R = R1 + z2 * R2 + z4 * R3 + z6 * R4;
     V L = kf * ln2Hi - ((hfsq - (s * (hfsq + R) + (kf * ln2Lo + c))) - f);
-    L = hx < 0x3e200000 ? e - e * e * 0.5 : L;
-    const I redo = direct ? 0 : (hu == 0);
+    L = e < 0x1p-29 ? e - e * e * 0.5 : L;
+    const I redo = direct ? 0 : (u >= 0x1.ffffdp0);
 
-    V F = (a + L - ln2 - slope * x) * scale;
-    const V dx = x - lastInput;
-    const I quotient = (V) ((I) dx & 0x7fffffffffffffffLL) > 1.0e-5;
-    const V y = (F - lastValue) / dx;
-
+    const V F = (a + L - ln2 - shape.slope * x) * shape.scale;
     for (int i = 0; i < W; ++i)
-    {
-        auto& stage = stages[i];
-        if (redo[i] != 0)
-        {
-            F[i] = tanhAntiderivative (stage, x[i]);
-            values[i] = quotient[i] != 0 ? (F[i] - lastValue[i]) / dx[i] : midpointCurve (stage, x[i]);
-        }
-        else
-        {
-            values[i] = quotient[i] != 0 ? y[i] : midpointCurve (stage, x[i]);
-        }
-        stage.lastInput = x[i];
-        stage.lastValue = F[i];
-    }
+        out[i] = redo[i] != 0 ? tanhAntiderivative (shape, xs[i]) : F[i];
 }
 
-void processTwo (TanhStage* stages, double* values) noexcept { processLanes<2> (stages, values); }
+void antiderivativesTwo (const TanhStage& shape, const double* xs, double* out, int count) noexcept
+{
+    for (int i = 0; i + 2 <= count; i += 2)
+        antiderivativeLanes<2> (shape, xs + i, out + i);
+}
 
 #if ORVANE_TANH_AVX2
-[[gnu::target ("avx2")]] void processFour (TanhStage* stages, double* values) noexcept
+[[gnu::target ("avx2")]] void antiderivativesFour (const TanhStage& shape, const double* xs, double* out, int count) noexcept
 {
-    processLanes<4> (stages, values);
+    for (int i = 0; i + 4 <= count; i += 4)
+        antiderivativeLanes<4> (shape, xs + i, out + i);
 }
 
 const bool hasAvx2 = __builtin_cpu_supports ("avx2");
 #endif
+
+// The antiderivative of every value, several at a time.
+void antiderivatives (const TanhStage& shape, const double* xs, double* out, int count) noexcept
+{
+    int done = 0;
+#if ORVANE_TANH_AVX2
+    if (hasAvx2)
+    {
+        antiderivativesFour (shape, xs, out, count);
+        done = count & ~3;
+    }
+#endif
+    antiderivativesTwo (shape, xs + done, out + done, count - done);
+    done += (count - done) & ~1;
+    for (; done < count; ++done)
+        out[done] = tanhAntiderivative (shape, xs[done]);
+}
 } // namespace
 
 double tanhAntiderivative (const TanhStage& shape, double x) noexcept
@@ -555,18 +548,26 @@ double TanhStage::process (double x) noexcept
     return y;
 }
 
-void processTanhStages (TanhStage* stages, double* values, int count) noexcept
+void processTanhBlock (TanhStage& stage, double* values, int count) noexcept
 {
-    int i = 0;
-#if ORVANE_TANH_AVX2
-    if (hasAvx2)
-        for (; i + 4 <= count; i += 4)
-            processFour (stages + i, values + i);
-#endif
-    for (; i + 2 <= count; i += 2)
-        processTwo (stages + i, values + i);
-    for (; i < count; ++i)
-        values[i] = stages[i].process (values[i]);
+    // Each antiderivative depends only on its own input, so they are taken a
+    // chunk at a time ahead of the quotients.
+    constexpr int chunk = 64;
+    double F[chunk];
+    for (int start = 0; start < count; start += chunk)
+    {
+        const int length = std::min (chunk, count - start);
+        double* xs = values + start;
+        antiderivatives (stage, xs, F, length);
+        for (int i = 0; i < length; ++i)
+        {
+            const double x = xs[i];
+            const double dx = x - stage.lastInput;
+            xs[i] = std::abs (dx) > 1.0e-5 ? (F[i] - stage.lastValue) / dx : midpointCurve (stage, x);
+            stage.lastInput = x;
+            stage.lastValue = F[i];
+        }
+    }
 }
 
 } // namespace orvane

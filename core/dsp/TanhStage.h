@@ -27,9 +27,9 @@ struct TanhStage
 /** (ln cosh (x + bias) - slope * x) * scale, without overflow for large |x|. */
 double tanhAntiderivative (const TanhStage& shape, double x) noexcept;
 
-/** Runs count stages of a contiguous array on one value each, in place: the
-    same bits as calling process on each in turn, several stages at a time.
+/** Runs count consecutive values through one stage in place: the same bits
+    as process on each in turn, the costly part several values at a time.
 */
-void processTanhStages (TanhStage* stages, double* values, int count) noexcept;
+void processTanhBlock (TanhStage& stage, double* values, int count) noexcept;
 
 } // namespace orvane

@@ -48,39 +48,63 @@ void CompModule::process (double* const* channels, int channelCount, int sampleC
 
     double largestLift = 0.0, largestGate = 0.0, largestCompression = 0.0;
 
-    for (int n = 0; n < sampleCount; ++n)
+    // Envelopes in locals, since writes through the channel pointers would
+    // otherwise reload them every sample.
+    auto level = levelEnvelope, slow = slowEnvelope, fast = fastEnvelope;
+    double smoothed = smoothedGainDb;
+
+    // The ceiling never feeds the detector, so a chunk's gains come first and
+    // its ceiling inputs then go through the stages together.
+    constexpr int chunk = 64;
+    std::array<std::array<double, chunk>, 2> limited;
+    for (int start = 0; start < sampleCount; start += chunk)
     {
-        double u = 0.0;
+        const int length = std::min (chunk, sampleCount - start);
+        for (int i = 0; i < length; ++i)
+        {
+            const int n = start + i;
+            double u = 0.0;
+            for (int c = 0; c < numChannels; ++c)
+                u = std::max (u, std::abs (channels[c][n]));
+
+            const double w = toDb (level.step (u));
+            slow.step (u);
+
+            // Below the gate threshold the output drops 3 dB per dB of input, down to -40 dB of gain.
+            const double gate = gateDb > w ? std::max (2.0 * (w - gateDb), -40.0) : 0.0;
+
+            fast.step (u);
+            const double lift = std::min (9.0, std::max (0.0, toDb (fast.value) - toDb (slow.value)) * energy / 100.0 * 0.6);
+
+            // The lift raises the level that the compressor sees.
+            const double comp = staticCurveDb (lift + w - threshold, slopeFactor);
+
+            const double target = lift + gate + comp;
+            smoothed = target + (smoothed - target) * smoothing;
+
+            largestLift = std::max (largestLift, lift);
+            largestGate = std::max (largestGate, -gate);
+            largestCompression = std::max (largestCompression, -comp);
+
+            const double k = std::pow (10.0, smoothed * 0.05) * makeUp;
+            for (int c = 0; c < numChannels; ++c)
+                limited[(size_t) c][(size_t) i] = k * channels[c][n] / ceiling;
+        }
+
         for (int c = 0; c < numChannels; ++c)
-            u = std::max (u, std::abs (channels[c][n]));
-
-        const double w = toDb (levelEnvelope.step (u));
-        slowEnvelope.step (u);
-
-        // Below the gate threshold the output drops 3 dB per dB of input, down to -40 dB of gain.
-        const double gate = gateDb > w ? std::max (2.0 * (w - gateDb), -40.0) : 0.0;
-
-        fastEnvelope.step (u);
-        const double lift = std::min (9.0, std::max (0.0, toDb (fastEnvelope.value) - toDb (slowEnvelope.value)) * energy / 100.0 * 0.6);
-
-        // The lift raises the level that the compressor sees.
-        const double comp = staticCurveDb (lift + w - threshold, slopeFactor);
-
-        const double target = lift + gate + comp;
-        smoothedGainDb = target + (smoothedGainDb - target) * smoothing;
-
-        largestLift = std::max (largestLift, lift);
-        largestGate = std::max (largestGate, -gate);
-        largestCompression = std::max (largestCompression, -comp);
-
-        const double k = std::pow (10.0, smoothedGainDb * 0.05) * makeUp;
-        std::array<double, 2> limited{};
-        for (int c = 0; c < numChannels; ++c)
-            limited[(size_t) c] = k * channels[c][n] / ceiling;
-        processTanhStages (ceilingStages.data(), limited.data(), numChannels);
-        for (int c = 0; c < numChannels; ++c)
-            channels[c][n] = limited[(size_t) c] * ceiling;
+        {
+            auto& values = limited[(size_t) c];
+            processTanhBlock (ceilingStages[(size_t) c], values.data(), length);
+            double* samples = channels[c] + start;
+            for (int i = 0; i < length; ++i)
+                samples[i] = values[(size_t) i] * ceiling;
+        }
     }
+
+    levelEnvelope = level;
+    slowEnvelope = slow;
+    fastEnvelope = fast;
+    smoothedGainDb = smoothed;
 
     liftDb = largestLift;
     gateReductionDb = largestGate;

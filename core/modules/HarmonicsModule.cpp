@@ -41,36 +41,52 @@ void HarmonicsModule::process (double* const* channels, int channelCount, int sa
 
     const double outputGain = std::pow (10.0, outputDb * 0.05);
     std::array<double, 4> peaks{};
-    std::array<std::array<double, 4>, 2> bands{};
-    std::array<double, 8> driven{};
-    static_assert (sizeof (stages) == 8 * sizeof (TanhStage), "the stages of both channels run as one array");
 
-    for (int n = 0; n < sampleCount; ++n)
+    // The channels are independent, and nothing a stage gives goes back into the
+    // network, so a chunk is split first and its bands then go through the
+    // stages band by band.
+    auto network = crossovers;
+    constexpr int chunk = 64;
+    std::array<std::array<double, chunk>, 4> bands, driven;
+    for (int c = 0; c < numChannels; ++c)
     {
-        for (int c = 0; c < numChannels; ++c)
+        const auto ch = (size_t) c;
+        auto blockers = dcBlockers[ch];
+        for (int start = 0; start < sampleCount; start += chunk)
         {
-            const auto ch = (size_t) c;
-            crossovers.split (c, channels[c][n], bands[ch]);
-            for (size_t k = 0; k < 4; ++k)
-                driven[ch * 4 + k] = driveGain[k] * bands[ch][k];
-        }
-
-        processTanhStages (stages[0].data(), driven.data(), 4 * numChannels);
-
-        for (int c = 0; c < numChannels; ++c)
-        {
-            const auto ch = (size_t) c;
-            double sum = 0.0;
-            for (size_t k = 0; k < 4; ++k)
+            const int length = std::min (chunk, sampleCount - start);
+            double* samples = channels[c] + start;
+            for (int i = 0; i < length; ++i)
             {
-                const double added = dcBlockers[ch][k].process (driven[ch * 4 + k] / driveGain[k] - bands[ch][k]);
-                peaks[k] = std::max (peaks[k], std::abs (added));
-                sum += (share[k] * added + bands[ch][k]) * levelGain[k];
+                std::array<double, 4> split;
+                network.split (c, samples[i], split);
+                for (size_t k = 0; k < 4; ++k)
+                {
+                    bands[k][(size_t) i] = split[k];
+                    driven[k][(size_t) i] = driveGain[k] * split[k];
+                }
             }
 
-            channels[c][n] = sum * outputGain;
+            for (size_t k = 0; k < 4; ++k)
+                processTanhBlock (stages[ch][k], driven[k].data(), length);
+
+            for (int i = 0; i < length; ++i)
+            {
+                const auto n = (size_t) i;
+                double sum = 0.0;
+                for (size_t k = 0; k < 4; ++k)
+                {
+                    const double added = blockers[k].process (driven[k][n] / driveGain[k] - bands[k][n]);
+                    peaks[k] = std::max (peaks[k], std::abs (added));
+                    sum += (share[k] * added + bands[k][n]) * levelGain[k];
+                }
+
+                samples[i] = sum * outputGain;
+            }
         }
+        dcBlockers[ch] = blockers;
     }
+    crossovers = network;
 
     for (size_t k = 0; k < 4; ++k)
         bandActivity[k] = std::max (0.0, 20.0 * std::log10 (std::max (1.0e-12, peaks[k])) + 60.0) / 3.0;

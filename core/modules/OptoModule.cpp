@@ -52,47 +52,73 @@ void OptoModule::process (double* const* channels, int channelCount, int sampleC
 
     const double outputGain = std::pow (10.0, gainDb * 0.05);
     const double wet = mix / 100.0;
-    double largestReduction = 0.0;
 
-    for (int n = 0; n < sampleCount; ++n)
+    // The cell's state in locals: the compiler cannot keep members in registers
+    // across writes through the channel pointers.
+    auto shelves = emphasisShelves;
+    auto previous = cellInput;
+    double level = cellLevel, memorised = memoryLevel;
+    double smallestGain = 1.0;
+
+    // The stage never feeds the cell, so a chunk's cell runs first and its
+    // stage inputs then go through the stages together.
+    constexpr int chunk = 64;
+    std::array<std::array<double, chunk>, 2> driven;
+    for (int start = 0; start < sampleCount; start += chunk)
     {
-        double detected = 0.0;
-        for (int c = 0; c < numChannels; ++c)
-            detected = std::max (detected, std::abs (emphasisShelves[(size_t) c].process (cellInput[(size_t) c])));
-
-        const double x = detected * detectorGain;
-
-        const double tau = x > cellLevel
-                               ? attackTime
-                               : minRelease + std::clamp (memoryLevel, 0.0, 1.0) * (maxRelease - minRelease) * memoryShare;
-        cellLevel += sampleTime / (sampleTime + tau) * (x - cellLevel);
-
-        const double memoryTime = cellLevel > memoryLevel ? 1.2 : 6.0;
-        memoryLevel += sampleTime / (sampleTime + memoryTime) * (cellLevel - memoryLevel);
-
-        const double g = 1.0 / (std::pow (cellLevel, exponent) + 1.0);
-        largestReduction = std::max (largestReduction, -20.0 * std::log10 (std::max (1.0e-12, g)));
-
-        std::array<double, 2> driven{};
-        for (int c = 0; c < numChannels; ++c)
+        const int length = std::min (chunk, sampleCount - start);
+        for (int i = 0; i < length; ++i)
         {
-            const auto ch = (size_t) c;
-            cellInput[ch] = channels[c][n] * g;
-            driven[ch] = channels[c][n] * g * driveGain;
+            const int n = start + i;
+            double detected = 0.0;
+            for (int c = 0; c < numChannels; ++c)
+                detected = std::max (detected, std::abs (shelves[(size_t) c].process (previous[(size_t) c])));
+
+            const double x = detected * detectorGain;
+
+            const double tau = x > level ? attackTime : minRelease + std::clamp (memorised, 0.0, 1.0) * (maxRelease - minRelease) * memoryShare;
+            level += sampleTime / (sampleTime + tau) * (x - level);
+
+            const double memoryTime = level > memorised ? 1.2 : 6.0;
+            memorised += sampleTime / (sampleTime + memoryTime) * (level - memorised);
+
+            // x * x is what pow gives for a square, at a fraction of its cost.
+            const double g = 1.0 / ((limit ? std::pow (level, exponent) : level * level) + 1.0);
+            smallestGain = std::min (smallestGain, g);
+
+            for (int c = 0; c < numChannels; ++c)
+            {
+                const auto ch = (size_t) c;
+                previous[ch] = channels[c][n] * g;
+                driven[ch][(size_t) i] = channels[c][n] * g * driveGain;
+            }
         }
 
-        processTanhStages (stages.data(), driven.data(), numChannels);
+        for (int c = 0; c < numChannels; ++c)
+            processTanhBlock (stages[(size_t) c], driven[(size_t) c].data(), length);
 
         for (int c = 0; c < numChannels; ++c)
         {
             const auto ch = (size_t) c;
-            const double v = channels[c][n];
-            const double h = dcBlockers[ch].process (driven[ch] / driveGain);
-            channels[c][n] = ((h - v) * wet + v) * outputGain;
+            auto blocker = dcBlockers[ch];
+            double* samples = channels[c] + start;
+            for (int i = 0; i < length; ++i)
+            {
+                const double v = samples[i];
+                const double h = blocker.process (driven[ch][(size_t) i] / driveGain);
+                samples[i] = ((h - v) * wet + v) * outputGain;
+            }
+            dcBlockers[ch] = blocker;
         }
     }
 
-    gainReductionDb = largestReduction;
+    emphasisShelves = shelves;
+    cellInput = previous;
+    cellLevel = level;
+    memoryLevel = memorised;
+
+    // The reduction falls as the gain rises, so the block's largest is the smallest gain's.
+    gainReductionDb = sampleCount > 0 ? std::max (0.0, -20.0 * std::log10 (std::max (1.0e-12, smallestGain))) : 0.0;
 }
 
 } // namespace orvane

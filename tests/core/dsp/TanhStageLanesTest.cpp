@@ -79,36 +79,35 @@ std::vector<double> inputsFor (double bias, unsigned seed)
 }
 } // namespace
 
-TEST (TanhStageLanes, SeveralAtOnceGiveTheBitsOfOneAtATime)
+TEST (TanhStageLanes, ABlockGivesTheBitsOfOneValueAtATime)
 {
-    for (int count : {1, 2, 3, 4, 5, 8})
+    const int blockSizes[] = {1, 2, 3, 5, 64, 65, 130, 7, 512};
+    for (size_t i = 0; i < biases.size(); ++i)
     {
-        std::array<TanhStage, 8> together, alone;
-        std::vector<std::vector<double>> inputs;
-        for (int i = 0; i < count; ++i)
+        TanhStage together, alone;
+        together.shape (biases[i]);
+        alone.shape (biases[i]);
+        auto values = inputsFor (biases[i], 7u + (unsigned) i);
+        const auto inputs = values;
+
+        size_t start = 0;
+        for (int b = 0; start < values.size(); ++b)
         {
-            together[(size_t) i].shape (biases[(size_t) i]);
-            alone[(size_t) i].shape (biases[(size_t) i]);
-            inputs.push_back (inputsFor (biases[(size_t) i], 7u + (unsigned) i));
+            const auto length = std::min (values.size() - start, (size_t) blockSizes[b % 9]);
+            processTanhBlock (together, values.data() + start, (int) length);
+            start += length;
         }
 
-        const size_t length = inputs[0].size();
-        std::array<double, 8> values{};
-        for (size_t n = 0; n < length; ++n)
+        for (size_t n = 0; n < inputs.size(); ++n)
         {
-            for (int i = 0; i < count; ++i)
-                values[(size_t) i] = inputs[(size_t) i][n];
-            processTanhStages (together.data(), values.data(), count);
-            for (int i = 0; i < count; ++i)
-            {
-                const double expected = alone[(size_t) i].process (inputs[(size_t) i][n]);
-                if (std::isnan (expected))
-                    ASSERT_TRUE (std::isnan (values[(size_t) i]));
-                else
-                    ASSERT_EQ (values[(size_t) i], expected) << "count " << count << " stage " << i << " sample " << n;
-                ASSERT_EQ (together[(size_t) i].lastValue, alone[(size_t) i].lastValue);
-            }
+            const double expected = alone.process (inputs[n]);
+            if (std::isnan (expected))
+                ASSERT_TRUE (std::isnan (values[n])) << "sample " << n;
+            else
+                ASSERT_EQ (values[n], expected) << "bias " << biases[i] << " sample " << n << " input " << inputs[n];
         }
+        EXPECT_EQ (together.lastInput, alone.lastInput);
+        EXPECT_EQ (together.lastValue, alone.lastValue);
     }
 }
 
