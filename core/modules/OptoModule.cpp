@@ -60,6 +60,11 @@ void OptoModule::process (double* const* channels, int channelCount, int sampleC
     double level = cellLevel, memorised = memoryLevel;
     double smallestGain = 1.0;
 
+    // The steps of the fixed time constants, the same quotients taken once.
+    const double attackStep = sampleTime / (sampleTime + attackTime);
+    const double chargeStep = sampleTime / (sampleTime + 1.2);
+    const double dischargeStep = sampleTime / (sampleTime + 6.0);
+
     // The stage never feeds the cell, so a chunk's cell runs first and its
     // stage inputs then go through the stages together.
     constexpr int chunk = 64;
@@ -76,11 +81,10 @@ void OptoModule::process (double* const* channels, int channelCount, int sampleC
 
             const double x = detected * detectorGain;
 
-            const double tau = x > level ? attackTime : minRelease + std::clamp (memorised, 0.0, 1.0) * (maxRelease - minRelease) * memoryShare;
-            level += sampleTime / (sampleTime + tau) * (x - level);
+            const double step = x > level ? attackStep : sampleTime / (sampleTime + (minRelease + std::clamp (memorised, 0.0, 1.0) * (maxRelease - minRelease) * memoryShare));
+            level += step * (x - level);
 
-            const double memoryTime = level > memorised ? 1.2 : 6.0;
-            memorised += sampleTime / (sampleTime + memoryTime) * (level - memorised);
+            memorised += (level > memorised ? chargeStep : dischargeStep) * (level - memorised);
 
             // x * x is what pow gives for a square, at a fraction of its cost.
             const double g = 1.0 / ((limit ? std::pow (level, exponent) : level * level) + 1.0);
