@@ -1,5 +1,7 @@
 #include "modules/CompModule.h"
 
+#include "dsp/Decibels.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,7 +10,7 @@ namespace orvane
 
 namespace
 {
-double toDb (double level) noexcept { return 20.0 * std::log10 (std::max (1.0e-12, level)); }
+double toDb (double level) noexcept { return decibels (level); }
 } // namespace
 
 double CompModule::staticCurveDb (double overDb, double slopeFactor) noexcept
@@ -86,7 +88,7 @@ void CompModule::process (double* const* channels, int channelCount, int sampleC
             largestGate = std::max (largestGate, -gate);
             largestCompression = std::max (largestCompression, -comp);
 
-            const double k = std::pow (10.0, smoothed * 0.05) * makeUp;
+            const double k = amplitudeOf (smoothed) * makeUp;
             for (int c = 0; c < numChannels; ++c)
                 limited[(size_t) c][(size_t) i] = k * channels[c][n] / ceiling;
         }
