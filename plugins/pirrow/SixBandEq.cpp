@@ -1,5 +1,7 @@
 #include "SixBandEq.h"
 
+#include "dsp/SectionChain.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -89,47 +91,56 @@ void SixBandEq::process (double* const* channels, int numChannels, int numSample
         target.a2 = design.a2;
     };
 
-    const auto lowCut = designLowCut (lowCutHz, sampleRate);
+    // A design depends only on its inputs: redone only when one changed, it
+    // gives the same coefficients as every block.
+    if (lowCutHz != designedLowCutHz || sampleRate != designedRate)
+    {
+        const auto lowCut = designLowCut (lowCutHz, sampleRate);
+        for (auto& channel : sections)
+        {
+            assign (channel[6], lowCut);
+            assign (channel[7], lowCut);
+        }
+        designedLowCutHz = lowCutHz;
+    }
 
     for (int k = 0; k < numBands; ++k)
     {
-        const auto band = designBand (k, freqHz[(size_t) k], gainDb[(size_t) k], q[(size_t) k], sampleRate);
+        const std::array<double, 3> inputs{freqHz[(size_t) k], gainDb[(size_t) k], q[(size_t) k]};
+        if (inputs == designedBands[(size_t) k] && sampleRate == designedRate)
+            continue;
 
+        const auto band = designBand (k, inputs[0], inputs[1], inputs[2], sampleRate);
         for (auto& channel : sections)
             assign (channel[(size_t) k], band);
+        designedBands[(size_t) k] = inputs;
     }
+    designedRate = sampleRate;
 
-    for (auto& channel : sections)
-    {
-        assign (channel[6], lowCut);
-        assign (channel[7], lowCut);
-    }
-
-    const bool lowCutOn = lowCutHz > lowCutOffHz;
     const double outGain = std::pow (10.0, 0.05 * outputDb);
-    bool bandOn[numBands];
 
-    for (int k = 0; k < numBands; ++k)
-        bandOn[k] = gainDb[(size_t) k] != 0.0;
-
-    for (int ch = 0; ch < std::min (numChannels, 2); ++ch)
+    // The sections that run, in order: the low cut while on, then every band not at exactly 0 dB.
+    std::array<int, 8> active{};
+    int count = 0;
+    if (lowCutHz > lowCutOffHz)
     {
-        auto& s = sections[(size_t) ch];
-        auto* data = channels[ch];
+        active[(size_t) count++] = 6;
+        active[(size_t) count++] = 7;
+    }
+    for (int k = 0; k < numBands; ++k)
+        if (gainDb[(size_t) k] != 0.0)
+            active[(size_t) count++] = k;
 
-        for (int i = 0; i < numSamples; ++i)
+    const int channelCount = std::clamp (numChannels, 0, 2);
+    if (channelCount > 0)
+    {
+        std::array<BiquadSection*, 8> left{}, right{};
+        for (int j = 0; j < count; ++j)
         {
-            double x = data[i];
-
-            if (lowCutOn)
-                x = s[7].process (s[6].process (x));
-
-            for (int k = 0; k < numBands; ++k)
-                if (bandOn[k])
-                    x = s[(size_t) k].process (x);
-
-            data[i] = x * outGain;
+            left[(size_t) j] = &sections[0][(size_t) active[(size_t) j]];
+            right[(size_t) j] = &sections[1][(size_t) active[(size_t) j]];
         }
+        runSectionChain (left.data(), right.data(), count, channels[0], channelCount > 1 ? channels[1] : nullptr, numSamples, outGain);
     }
 
     // Finite but huge 64-bit input can overflow a section into inf/NaN, which

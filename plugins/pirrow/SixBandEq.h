@@ -3,6 +3,7 @@
 #include "dsp/BiquadSection.h"
 
 #include <array>
+#include <limits>
 
 namespace orvane
 {
@@ -30,6 +31,11 @@ struct SixBandEq
 {
     static constexpr int numBands = 6;
 
+    static constexpr std::array<double, 3> nanInputs() noexcept
+    {
+        return {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
+    }
+
     std::array<double, numBands> freqHz{39.6, 396.0, 639.0, 963.0, 3960.0, 9630.0};
     std::array<double, numBands> gainDb{};
     std::array<double, numBands> q{0.7, 1.0, 1.0, 1.0, 1.0, 0.7};
@@ -38,6 +44,11 @@ struct SixBandEq
     double sampleRate = 48000.0;
     /** Per channel: 0 to 5 the bands, 6 and 7 the low cut. */
     std::array<std::array<BiquadSection, 8>, 2> sections{};
+
+    /** The inputs of the current coefficients (NaN until the first design). */
+    std::array<std::array<double, 3>, numBands> designedBands{nanInputs(), nanInputs(), nanInputs(), nanInputs(), nanInputs(), nanInputs()};
+    double designedLowCutHz = std::numeric_limits<double>::quiet_NaN();
+    double designedRate = std::numeric_limits<double>::quiet_NaN();
 
     /** Clears every filter state and keeps the coefficients. */
     void clear() noexcept;
