@@ -1,5 +1,7 @@
 #include "SplitDeEsser.h"
 
+#include "dsp/Decibels.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -55,11 +57,12 @@ void SplitDeEsser::process (double* const* channels, int numChannels, int numSam
 
         env = peak + (env - peak) * (peak > env ? attack : release);
 
-        const double over = env < quietEnvelope ? -1.0 : 20.0 * std::log10 (std::max (1e-12, env)) - thresholdDb;
+        // dB through the natural log and the gain through exp: the same to rounding, at a fraction of the cost.
+        const double over = env < quietEnvelope ? -1.0 : decibels (env) - thresholdDb;
         double reduction = over > 0.0 ? 0.75 * over : 0.0;
         reduction = std::min (reduction, rangeDb);
         maxRed = std::max (maxRed, reduction);
-        const double g = reduction == 0.0 ? 1.0 : std::pow (10.0, -0.05 * reduction);
+        const double g = reduction == 0.0 ? 1.0 : amplitudeOf (-reduction);
 
         for (int c = 0; c < numChannels; ++c)
         {

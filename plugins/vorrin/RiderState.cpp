@@ -1,5 +1,7 @@
 #include "RiderState.h"
 
+#include "dsp/Decibels.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -33,7 +35,8 @@ void RiderState::process (double* const* channels, int channelCount, int sampleC
             m += channels[ch][i] / channelCount;
 
         meanSquare = (meanSquare - m * m) * a + m * m;
-        const double level = 10.0 * std::log10 (std::max (1.0e-24, meanSquare));
+        // 10 log10 through the natural log, and the gain through exp: the same to rounding, at a fraction of the cost.
+        const double level = std::log (std::max (1.0e-24, meanSquare)) * (0.5 * dbPerNeper);
 
         if (level > sensDb)
         {
@@ -45,7 +48,7 @@ void RiderState::process (double* const* channels, int channelCount, int sampleC
             gainDb *= e;
         }
 
-        const double g = std::pow (10.0, gainDb / 20.0) * o;
+        const double g = amplitudeOf (gainDb) * o;
         for (int ch = 0; ch < channelCount; ++ch)
             channels[ch][i] *= g;
     }
