@@ -1,6 +1,8 @@
 #include "NubrelEngine.h"
 
 #include "dsp/Decibels.h"
+#include "dsp/ExpLanes.h"
+#include "dsp/StereoSplitter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,29 +89,53 @@ void NubrelEngine::process (double* const* channels, int numChannels, int numSam
 
     std::array<std::array<double, 4>, 2> bands{};
 
+    // Filter and envelope states in locals: writes through the channel pointers
+    // would otherwise reload them every sample.
+    auto network = crossovers;
+    StereoSplitter pairs (network);
+    auto envelopes = bandEnvelopes;
+
     for (int n = 0; n < numSamples && channelCount > 0; ++n)
     {
         std::array<double, 4> peak{0.0, 0.0, 0.0, 0.0};
-        for (int c = 0; c < channelCount; ++c)
+        if (channelCount == 2)
         {
-            crossovers.split (c, channels[c][n], bands[(std::size_t) c]);
+            StereoSplitter::Pair split[4];
+            pairs.split (StereoSplitter::Pair{channels[0][n], channels[1][n]}, split);
             for (std::size_t k = 0; k < 4; ++k)
-                peak[k] = std::max (peak[k], std::abs (bands[(std::size_t) c][k]));
+            {
+                bands[0][k] = split[k][0];
+                bands[1][k] = split[k][1];
+            }
+        }
+        else
+        {
+            network.split (0, channels[0][n], bands[0]);
         }
 
-        std::array<double, 4> bandGain;
+        for (int c = 0; c < channelCount; ++c)
+            for (std::size_t k = 0; k < 4; ++k)
+                peak[k] = std::max (peak[k], std::abs (bands[(std::size_t) c][k]));
+
+        // The bands' exponentials go four at a time (quiet bands take 0 and keep their makeup).
+        std::array<bool, 4> quiet;
+        std::array<double, 4> exponent{}, bandGain;
         for (std::size_t k = 0; k < 4; ++k)
         {
-            const double env = std::max (bandEnvelopes[k].step (peak[k]), levelFloor);
-            if (env <= quietEdge[k])
-            {
-                bandGain[k] = makeupGain[k];
+            const double env = std::max (envelopes[k].step (peak[k]), levelFloor);
+            quiet[k] = env <= quietEdge[k];
+            if (quiet[k])
                 continue;
-            }
             const double gr = softKneeGainDb (levelDb (env) - thresholdDb[k], slope[k], kneeDb);
             bandMax[k] = std::max (bandMax[k], -gr);
-            bandGain[k] = std::exp ((gr + makeupDb[k]) * ln10Over20);
+            exponent[k] = (gr + makeupDb[k]) * ln10Over20;
         }
+        const int activeBands = 4 - (quiet[0] + quiet[1] + quiet[2] + quiet[3]);
+        if (activeBands > 1)
+            expFour (exponent.data(), bandGain.data());
+        for (std::size_t k = 0; k < 4; ++k)
+            bandGain[k] = quiet[k] ? makeupGain[k] : activeBands > 1 ? bandGain[k]
+                                                                     : expOne (exponent[k]);
 
         for (std::size_t f = 0; f < 2; ++f)
         {
@@ -151,6 +177,10 @@ void NubrelEngine::process (double* const* channels, int numChannels, int numSam
         }
     }
 
+    if (channelCount == 2)
+        pairs.store (network);
+    crossovers = network;
+    bandEnvelopes = envelopes;
     bandReductionDb = bandMax;
     floatActivityDb = floatMax;
 }

@@ -1,3 +1,4 @@
+#include "dsp/ExpLanes.h"
 #include "dsp/TanhStage.h"
 
 #include <gtest/gtest.h>
@@ -139,5 +140,26 @@ TEST (TanhStageLanes, StaysWithinAnUlpOfThePlainFormBeforeTheQuotient)
         }
         EXPECT_LE (worstF, 4.0e-16) << "bias " << biases[i];
         EXPECT_LE (worstY, 1.0e-15) << "bias " << biases[i];
+    }
+}
+
+TEST (ExpLanes, FourAtOnceGiveTheBitsOfOneAndStayWithinAnUlpOfStdExp)
+{
+    std::mt19937_64 random (21);
+    std::uniform_real_distribution<double> uniform (-1.0, 1.0);
+    for (int n = 0; n < 50000; ++n)
+    {
+        const double span = n % 4 == 0 ? 700.0 : n % 4 == 1 ? 40.0
+                                             : n % 4 == 2   ? 1.0
+                                                            : 1.0e-9;
+        const double x[4] = {uniform (random) * span, uniform (random) * span, n % 7 == 0 ? 0.0 : uniform (random), -uniform (random) * span};
+        double y[4];
+        expFour (x, y);
+        for (int i = 0; i < 4; ++i)
+        {
+            ASSERT_EQ (y[i], expOne (x[i])) << x[i];
+            const double plain = std::exp (x[i]);
+            ASSERT_LE (std::abs (y[i] - plain), std::abs (plain) * 2.3e-16) << x[i];
+        }
     }
 }
