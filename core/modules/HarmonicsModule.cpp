@@ -1,5 +1,7 @@
 #include "modules/HarmonicsModule.h"
 
+#include "dsp/StereoSplitter.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -42,50 +44,65 @@ void HarmonicsModule::process (double* const* channels, int channelCount, int sa
     const double outputGain = std::pow (10.0, outputDb * 0.05);
     std::array<double, 4> peaks{};
 
-    // The channels are independent, and nothing a stage gives goes back into the
-    // network, so a chunk is split first and its bands then go through the
+    // Nothing a stage gives goes back into the network, so a chunk is split
+    // first (both channels in one register) and its bands then go through the
     // stages band by band.
     auto network = crossovers;
+    StereoSplitter pairs (network);
     constexpr int chunk = 64;
-    std::array<std::array<double, chunk>, 4> bands, driven;
-    for (int c = 0; c < numChannels; ++c)
+    std::array<std::array<std::array<double, chunk>, 4>, 2> bands, driven;
+    for (int start = 0; start < sampleCount; start += chunk)
     {
-        const auto ch = (size_t) c;
-        auto blockers = dcBlockers[ch];
-        for (int start = 0; start < sampleCount; start += chunk)
+        const int length = std::min (chunk, sampleCount - start);
+        for (int i = 0; i < length; ++i)
         {
-            const int length = std::min (chunk, sampleCount - start);
-            double* samples = channels[c] + start;
-            for (int i = 0; i < length; ++i)
+            const auto n = (size_t) i;
+            std::array<std::array<double, 4>, 2> split;
+            if (numChannels == 2)
             {
-                std::array<double, 4> split;
-                network.split (c, samples[i], split);
+                StereoSplitter::Pair both[4];
+                pairs.split (StereoSplitter::Pair{channels[0][start + i], channels[1][start + i]}, both);
                 for (size_t k = 0; k < 4; ++k)
-                {
-                    bands[k][(size_t) i] = split[k];
-                    driven[k][(size_t) i] = driveGain[k] * split[k];
-                }
+                    split[0][k] = both[k][0], split[1][k] = both[k][1];
+            }
+            else if (numChannels == 1)
+            {
+                network.split (0, channels[0][start + i], split[0]);
             }
 
-            for (size_t k = 0; k < 4; ++k)
-                processTanhBlock (stages[ch][k], driven[k].data(), length);
+            for (size_t ch = 0; ch < (size_t) numChannels; ++ch)
+                for (size_t k = 0; k < 4; ++k)
+                {
+                    bands[ch][k][n] = split[ch][k];
+                    driven[ch][k][n] = driveGain[k] * split[ch][k];
+                }
+        }
 
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const auto ch = (size_t) c;
+            for (size_t k = 0; k < 4; ++k)
+                processTanhBlock (stages[ch][k], driven[ch][k].data(), length);
+
+            auto& blockers = dcBlockers[ch];
+            double* samples = channels[c] + start;
             for (int i = 0; i < length; ++i)
             {
                 const auto n = (size_t) i;
                 double sum = 0.0;
                 for (size_t k = 0; k < 4; ++k)
                 {
-                    const double added = blockers[k].process (driven[k][n] / driveGain[k] - bands[k][n]);
+                    const double added = blockers[k].process (driven[ch][k][n] / driveGain[k] - bands[ch][k][n]);
                     peaks[k] = std::max (peaks[k], std::abs (added));
-                    sum += (share[k] * added + bands[k][n]) * levelGain[k];
+                    sum += (share[k] * added + bands[ch][k][n]) * levelGain[k];
                 }
 
                 samples[i] = sum * outputGain;
             }
         }
-        dcBlockers[ch] = blockers;
     }
+    if (numChannels == 2)
+        pairs.store (network);
     crossovers = network;
 
     for (size_t k = 0; k < 4; ++k)
