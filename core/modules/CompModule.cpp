@@ -37,16 +37,24 @@ void CompModule::process (double* const* channels, int channelCount, int sampleC
 {
     const int numChannels = std::clamp (channelCount, 0, 2);
 
-    fastEnvelope.setCoefficients (attackReleaseCoefficients (0.5, 30.0, sampleRate));
-    slowEnvelope.setCoefficients (attackReleaseCoefficients (25.0, 250.0, sampleRate));
-    levelEnvelope.setCoefficients (attackReleaseCoefficients (3.0, releaseMs, sampleRate));
+    // Coefficients and gains are derived again only when one of their inputs changed.
+    if (coefficientInputs.changed ({releaseMs, sampleRate}))
+    {
+        fastEnvelope.setCoefficients (attackReleaseCoefficients (0.5, 30.0, sampleRate));
+        slowEnvelope.setCoefficients (attackReleaseCoefficients (25.0, 250.0, sampleRate));
+        levelEnvelope.setCoefficients (attackReleaseCoefficients (3.0, releaseMs, sampleRate));
+    }
 
     const double threshold = -0.4 * amount;
     const double ratio = 2.0 + 0.04 * amount;
     const double slopeFactor = 1.0 - 1.0 / std::max (1.0, ratio);
-    const double makeUp = std::pow (10.0, (-0.3 * staticCurveDb (-12.0 - threshold, slopeFactor) + outputDb) * 0.05);
-    const double ceiling = std::pow (10.0, ceilingDb * 0.05);
-    const double smoothing = std::exp (-1.0 / (sampleRate * 0.002));
+    if (gainInputs.changed ({amount, outputDb, ceilingDb, sampleRate}))
+    {
+        derived.makeUp = std::pow (10.0, (-0.3 * staticCurveDb (-12.0 - threshold, slopeFactor) + outputDb) * 0.05);
+        derived.ceiling = std::pow (10.0, ceilingDb * 0.05);
+        derived.smoothing = std::exp (-1.0 / (sampleRate * 0.002));
+    }
+    const double makeUp = derived.makeUp, ceiling = derived.ceiling, smoothing = derived.smoothing;
 
     double largestLift = 0.0, largestGate = 0.0, largestCompression = 0.0;
 

@@ -26,22 +26,32 @@ void HarmonicsModule::process (double* const* channels, int channelCount, int sa
 {
     const int numChannels = std::clamp (channelCount, 0, 2);
 
-    designCrossovers (crossovers, crossoverHz[0], crossoverHz[1], crossoverHz[2], sampleRate);
+    // Designs and gains are derived again only when one of their inputs changed.
+    if (crossoverInputs.changed ({crossoverHz[0], crossoverHz[1], crossoverHz[2], sampleRate}))
+        designCrossovers (crossovers, crossoverHz[0], crossoverHz[1], crossoverHz[2], sampleRate);
 
-    std::array<double, 4> driveGain{}, share{}, levelGain{};
-    for (size_t k = 0; k < 4; ++k)
+    auto& driveGain = derived.driveGain;
+    auto& share = derived.share;
+    auto& levelGain = derived.levelGain;
+    if (gainInputs.changed ({driveAmount[0], driveAmount[1], driveAmount[2], driveAmount[3], levelDb[0], levelDb[1], levelDb[2], levelDb[3], outputDb}))
     {
-        driveGain[k] = std::pow (10.0, driveAmount[k] * 0.3 * 0.05);
-        share[k] = driveAmount[k] / 100.0 * 1.5;
-        levelGain[k] = std::pow (10.0, levelDb[k] * 0.05);
+        for (size_t k = 0; k < 4; ++k)
+        {
+            driveGain[k] = std::pow (10.0, driveAmount[k] * 0.3 * 0.05);
+            share[k] = driveAmount[k] / 100.0 * 1.5;
+            levelGain[k] = std::pow (10.0, levelDb[k] * 0.05);
+        }
+        derived.outputGain = std::pow (10.0, outputDb * 0.05);
     }
 
+    // Shaping with the bias a stage already has leaves it as it is.
     const double bias = character * 0.6 / 100.0;
     for (auto& channelStages : stages)
         for (auto& stage : channelStages)
-            stage.shape (bias);
+            if (!(stage.bias == bias))
+                stage.shape (bias);
 
-    const double outputGain = std::pow (10.0, outputDb * 0.05);
+    const double outputGain = derived.outputGain;
     std::array<double, 4> peaks{};
 
     // Nothing a stage gives goes back into the network, so a chunk is split

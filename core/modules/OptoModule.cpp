@@ -38,19 +38,28 @@ void OptoModule::process (double* const* channels, int channelCount, int sampleC
 {
     const int numChannels = std::clamp (channelCount, 0, 2);
 
-    const double detectorGain = 0.9 * std::pow (10.0, peakReduction * 0.45 * 0.05);
     memoryShare = memory / 100.0;
     attackTime = limit ? 0.004 : 0.01;
     const double exponent = limit ? 9.0 : 2.0;
 
-    for (auto& shelf : emphasisShelves)
-        designEmphasisShelf (shelf, emphasis * 0.12, sampleRate);
+    // Designs and gains are derived again only when one of their inputs changed,
+    // and shaping with the bias a stage already has leaves it as it is.
+    if (shelfInputs.changed ({emphasis, sampleRate}))
+        for (auto& shelf : emphasisShelves)
+            designEmphasisShelf (shelf, emphasis * 0.12, sampleRate);
 
-    const double driveGain = std::pow (10.0, drive * 0.18 * 0.05);
+    if (gainInputs.changed ({peakReduction, drive, gainDb}))
+    {
+        derived.detectorGain = 0.9 * std::pow (10.0, peakReduction * 0.45 * 0.05);
+        derived.driveGain = std::pow (10.0, drive * 0.18 * 0.05);
+        derived.outputGain = std::pow (10.0, gainDb * 0.05);
+    }
+    const double detectorGain = derived.detectorGain, driveGain = derived.driveGain, outputGain = derived.outputGain;
+
     for (auto& stage : stages)
-        stage.shape (drive * 0.15 / 100.0);
+        if (!(stage.bias == drive * 0.15 / 100.0))
+            stage.shape (drive * 0.15 / 100.0);
 
-    const double outputGain = std::pow (10.0, gainDb * 0.05);
     const double wet = mix / 100.0;
 
     // The cell's state in locals: the compiler cannot keep members in registers
