@@ -1,5 +1,7 @@
 #include "SplitDeEsser.h"
 
+#include "dsp/Decibels.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -33,22 +35,34 @@ void SplitDeEsser::process (double* const* channels, int numChannels, int numSam
     double maxRed = 0.0;
     double side[2] = {0.0, 0.0};
 
+    // Below this envelope the level is surely under the threshold (by 1e-6 dB,
+    // far beyond log10's rounding), so its log need not be taken.
+    const double quietEnvelope = thresholdDb > -200.0 ? std::pow (10.0, (thresholdDb - 1.0e-6) * 0.05) : 0.0;
+
+    // Filter states in locals: writes through the channel pointers would
+    // otherwise reload them every sample.
+    auto detectors = detector;
+    auto splits = split;
+    double env = envelope;
+    const double attack = attackCoef, release = releaseCoef;
+
     for (int i = 0; i < numSamples; ++i)
     {
         double peak = 0.0;
         for (int c = 0; c < numChannels; ++c)
         {
-            side[c] = detector[(size_t) c].process (channels[c][i]);
+            side[c] = detectors[(size_t) c].process (channels[c][i]);
             peak = std::max (peak, std::abs (side[c]));
         }
 
-        envelope = peak + (envelope - peak) * (peak > envelope ? attackCoef : releaseCoef);
+        env = peak + (env - peak) * (peak > env ? attack : release);
 
-        const double over = 20.0 * std::log10 (std::max (1e-12, envelope)) - thresholdDb;
+        // dB through the natural log and the gain through exp: the same to rounding, at a fraction of the cost.
+        const double over = env < quietEnvelope ? -1.0 : decibels (env) - thresholdDb;
         double reduction = over > 0.0 ? 0.75 * over : 0.0;
         reduction = std::min (reduction, rangeDb);
         maxRed = std::max (maxRed, reduction);
-        const double g = std::pow (10.0, -0.05 * reduction);
+        const double g = reduction == 0.0 ? 1.0 : amplitudeOf (-reduction);
 
         for (int c = 0; c < numChannels; ++c)
         {
@@ -62,7 +76,7 @@ void SplitDeEsser::process (double* const* channels, int numChannels, int numSam
             else
             {
                 double low, high;
-                lr4Split (split[(size_t) c], x, low, high);
+                lr4Split (splits[(size_t) c], x, low, high);
                 y = low + g * high;
             }
 
@@ -70,6 +84,9 @@ void SplitDeEsser::process (double* const* channels, int numChannels, int numSam
         }
     }
 
+    detector = detectors;
+    split = splits;
+    envelope = env;
     maxReductionDb = maxRed;
 
     // Finite but huge 64-bit input can overflow a section or the envelope into
