@@ -2,6 +2,8 @@
 
 #include "dsp/Decibels.h"
 
+#include "AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -117,6 +119,10 @@ void expectSameState (const KrevinEngine& a, const KrevinEngine& b)
 // bits as the plain form.
 TEST (KrevinEngineReference, SameBitsAsThePlainFormWhateverChangesBetweenBlocks)
 {
+    // Counted only around the engine's own calls, which must not allocate.
+    test::AllocationCounter allocations;
+    allocations.pause();
+
     for (const int channelCount : {2, 1})
     {
         SCOPED_TRACE (channelCount);
@@ -169,7 +175,9 @@ TEST (KrevinEngineReference, SameBitsAsThePlainFormWhateverChangesBetweenBlocks)
 
             double* pa[2] = {a[0].data(), a[1].data()};
             double* pb[2] = {b[0].data(), b[1].data()};
+            allocations.resume();
             fast.process (pa, channelCount, n);
+            allocations.pause();
             plainProcess (plain, pb, channelCount, n);
 
             for (int c = 0; c < 2; ++c)
@@ -182,4 +190,6 @@ TEST (KrevinEngineReference, SameBitsAsThePlainFormWhateverChangesBetweenBlocks)
             ASSERT_FALSE (HasFailure()) << "block " << block;
         }
     }
+
+    EXPECT_EQ (allocations.count(), 0);
 }

@@ -2,6 +2,8 @@
 
 #include "dsp/Decibels.h"
 
+#include "AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -174,6 +176,10 @@ void expectSameState (const NubrelEngine& a, const NubrelEngine& b)
 // sample and every state holds the same bits as the plain form.
 TEST (NubrelEngineReference, SameBitsAsThePlainFormWhateverChangesBetweenBlocks)
 {
+    // Counted only around the engine's own calls, which must not allocate.
+    test::AllocationCounter allocations;
+    allocations.pause();
+
     for (const int channelCount : {2, 1})
     {
         SCOPED_TRACE (channelCount);
@@ -249,7 +255,9 @@ TEST (NubrelEngineReference, SameBitsAsThePlainFormWhateverChangesBetweenBlocks)
 
             double* pa[2] = {a[0].data(), a[1].data()};
             double* pb[2] = {b[0].data(), b[1].data()};
+            allocations.resume();
             fast.process (pa, channelCount, n);
+            allocations.pause();
             plainProcess (plain, pb, channelCount, n);
 
             for (int c = 0; c < 2; ++c)
@@ -259,4 +267,6 @@ TEST (NubrelEngineReference, SameBitsAsThePlainFormWhateverChangesBetweenBlocks)
             ASSERT_FALSE (HasFailure()) << "block " << block;
         }
     }
+
+    EXPECT_EQ (allocations.count(), 0);
 }

@@ -1,5 +1,7 @@
 #include "SixBandEq.h"
 
+#include "AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -63,6 +65,10 @@ struct PlainEq
 // as the plain form, and the states of a channel left out stay as they were.
 TEST (SixBandEqReference, SameBitsAsThePlainFormWhateverChangesBetweenBlocks)
 {
+    // Counted only around the engine's own calls, which must not allocate.
+    test::AllocationCounter allocations;
+    allocations.pause();
+
     for (const int channelCount : {2, 1})
     {
         SCOPED_TRACE (channelCount);
@@ -109,7 +115,9 @@ TEST (SixBandEqReference, SameBitsAsThePlainFormWhateverChangesBetweenBlocks)
 
             double* pa[2] = {a[0].data(), a[1].data()};
             double* pb[2] = {b[0].data(), b[1].data()};
+            allocations.resume();
             eq.process (pa, channelCount, n);
+            allocations.pause();
             plain.process (pb, channelCount, n);
 
             for (int c = 0; c < 2; ++c)
@@ -126,4 +134,6 @@ TEST (SixBandEqReference, SameBitsAsThePlainFormWhateverChangesBetweenBlocks)
                 }
         }
     }
+
+    EXPECT_EQ (allocations.count(), 0);
 }

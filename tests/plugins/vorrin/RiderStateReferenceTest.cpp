@@ -1,5 +1,7 @@
 #include "RiderState.h"
 
+#include "AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,6 +67,10 @@ double amplitudeAt (double db) { return std::sqrt (std::pow (10.0, db / 10.0)); 
 // form, and the output differs from it by no more than 1e-12 relative.
 TEST (RiderStateReference, RideIsExactAndTheOutputWithinOneInATrillion)
 {
+    // Counted only around the engine's own calls, which must not allocate.
+    test::AllocationCounter allocations;
+    allocations.pause();
+
     struct Case
     {
         const char* name;
@@ -129,7 +135,9 @@ TEST (RiderStateReference, RideIsExactAndTheOutputWithinOneInATrillion)
 
             double* pa[2] = {a[0].data(), a[1].data()};
             double* pb[2] = {b[0].data(), b[1].data()};
+            allocations.resume();
             rider.process (pa, c.channels, n);
+            allocations.pause();
             plain.process (pb, c.channels, n);
 
             ASSERT_EQ (rider.gainDb, plain.s.gainDb) << "block " << block;
@@ -145,4 +153,6 @@ TEST (RiderStateReference, RideIsExactAndTheOutputWithinOneInATrillion)
         }
         EXPECT_LE (worst, 1e-12);
     }
+
+    EXPECT_EQ (allocations.count(), 0);
 }
