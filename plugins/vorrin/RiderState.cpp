@@ -1,6 +1,7 @@
 #include "RiderState.h"
 
 #include "dsp/Decibels.h"
+#include "dsp/ExpLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -164,12 +165,20 @@ void RiderState::process (double* const* channels, int channelCount, int sampleC
             value[i] = gain;
         }
 
+        // exp of the scaled gain is within an ulp or two of 10^(gain / 20) at
+        // a fraction of pow's cost, four at a time; the ride itself stays exact.
+        for (int i = 0; i < length; ++i)
+            value[i] *= ln10Over20;
+        for (int i = length; i < (length + 3) / 4 * 4; ++i)
+            value[i] = 0.0;
+        double factor[runLength];
+        for (int i = 0; i < length; i += 4)
+            expFour (value + i, factor + i);
+
         for (int i = 0; i < length; ++i)
         {
             const int n = start + i;
-            // exp of the scaled gain is within an ulp or two of 10^(gain / 20)
-            // at under half of pow's cost; the ride itself stays exact.
-            const double g = std::exp (value[i] * ln10Over20) * o;
+            const double g = factor[i] * o;
             if (channelCount == 1)
                 left[n] *= g;
             else if (channelCount == 2)
