@@ -189,7 +189,8 @@ void SixBandEq::process (double* const* channels, int numChannels, int numSample
         if (gainDb[(size_t) k] != 0.0)
             order[count++] = k;
 
-    const double outGain = std::pow (10.0, 0.05 * outputDb);
+    // 10^0 is exactly 1.
+    const double outGain = outputDb == 0.0 ? 1.0 : std::pow (10.0, 0.05 * outputDb);
 
     // Nothing runs and x * 1 is x: the block stays as it is.
     if (count == 0 && outGain == 1.0)
