@@ -5,6 +5,10 @@
 #include "InstallerModes.h"
 #include "InstallerView.h"
 
+#if JUCE_WINDOWS
+#include "WindowsStartup.h"
+#endif
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdio>
@@ -51,6 +55,10 @@ public:
 
     void initialise (const juce::String& commandLine) override
     {
+#if JUCE_WINDOWS
+        // JUCE's start-up attaches the parent's console only for MSVC builds.
+        attachParentConsole();
+#endif
         const auto choice = parseCommandLine (commandLine);
         switch (choice.mode)
         {

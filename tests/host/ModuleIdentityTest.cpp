@@ -1,4 +1,5 @@
 #include "FactoryCheck.h"
+#include "PeExports.h"
 #include "TestHost.h"
 
 #include <gtest/gtest.h>
@@ -72,12 +73,24 @@ TEST (ModuleIdentity, ExportsOnlyTheEntryPoints)
     juce::DynamicLibrary library;
     ASSERT_TRUE (library.open (TestHost::moduleBinary (TestHost::bundleFor ("Nubrel")).getFullPathName()));
 
-    for (auto* name : {"GetPluginFactory", "ModuleEntry", "ModuleExit"})
+    for (auto* name : orvane::entryPoints)
         EXPECT_NE (library.getFunction (name), nullptr) << name;
 
     for (auto* name : {"createPluginFilter", "_ZN6orvane6nubrel7getSpecEv"})
         EXPECT_EQ (library.getFunction (name), nullptr) << name;
 }
+
+#if JUCE_WINDOWS
+TEST (ModuleIdentity, EveryDllExportsTheThreeEntryPointsAndNothingElse)
+{
+    for (const auto& module : builtModules)
+    {
+        auto names = orvane::test::peExportedNames (TestHost::moduleBinary (TestHost::bundleFor (module.className)));
+        names.sort (false);
+        EXPECT_EQ (names.joinIntoString (" "), "ExitDll GetPluginFactory InitDll") << module.className;
+    }
+}
+#endif
 
 TEST (ModuleIdentity, JuceScannerSeesAnFxEffectWithoutMidi)
 {

@@ -9,6 +9,11 @@
 
 using namespace orvane;
 
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace
 {
 /** Eight seconds of a simple arrangement with a one-second break in the
@@ -69,21 +74,30 @@ TEST (NubrelSprinkleScan, ScanOfASongEndsSprinkledWithTheMappedValues)
     ASSERT_TRUE (nubrel.isTimerRunning());
 
     std::atomic<int> ticksWhileListening{0};
+    std::atomic<bool> finished{false};
     std::thread audio ([&]
                        {
+                           // Sixteen times real speed, paced by the clock: a sleep
+                           // shorter than a millisecond returns at once on some
+                           // platforms, and the song would be over before one tick.
+                           using Clock = std::chrono::steady_clock;
+                           const auto begin = Clock::now();
+                           const std::chrono::duration<double> blockTime (blockSize / rate / 16.0);
                            juce::AudioBuffer<float> block (2, blockSize);
                            juce::MidiBuffer midi;
-                           for (int start = 0; start + blockSize <= song.getNumSamples(); start += blockSize)
+                           for (int start = 0, index = 0; start + blockSize <= song.getNumSamples(); start += blockSize, ++index)
                            {
+                               const auto due = begin + std::chrono::duration_cast<Clock::duration> (blockTime * index);
+                               while (Clock::now() < due)
+                                   std::this_thread::sleep_for (std::chrono::milliseconds (1));
                                for (int ch = 0; ch < 2; ++ch)
                                    block.copyFrom (ch, 0, song, ch, start, blockSize);
                                nubrel.processBlock (block, midi);
-                               std::this_thread::sleep_for (std::chrono::microseconds (500));
                            }
 
                            for (int wait = 0; wait < 1000 && nubrel.sprinkleState.load() != (int) SprinkleState::done; ++wait)
                                std::this_thread::sleep_for (std::chrono::milliseconds (10));
-                           juce::MessageManager::getInstance()->stopDispatchLoop(); });
+                           finished.store (true); });
 
     struct Watch : juce::Timer
     {
@@ -102,7 +116,11 @@ TEST (NubrelSprinkleScan, ScanOfASongEndsSprinkledWithTheMappedValues)
         std::atomic<int>& ticks;
     } watch (nubrel, ticksWhileListening);
 
-    juce::MessageManager::getInstance()->runDispatchLoop();
+    // JUCE's message loop until the audio side is through: a loop that
+    // delivers nothing (no window system) fails below instead of hanging.
+    while (!finished.load())
+        if (!juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
     audio.join();
     watch.stopTimer();
 
