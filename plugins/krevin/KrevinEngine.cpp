@@ -28,14 +28,18 @@ void KrevinEngine::clearState() noexcept
 
 void KrevinEngine::process (double* const* channels, int numChannels, int numSamples) noexcept
 {
-    designCrossovers (crossovers, crossoverHz[0], crossoverHz[1], crossoverHz[2], sampleRate);
+    // Designs and coefficients are derived again only when one of their inputs changed.
+    if (crossoverInputs.changed ({crossoverHz[0], crossoverHz[1], crossoverHz[2], sampleRate}))
+        designCrossovers (crossovers, crossoverHz[0], crossoverHz[1], crossoverHz[2], sampleRate);
+    const bool newTimes = envelopeInputs.changed ({attackMs[0], attackMs[1], attackMs[2], attackMs[3], releaseMs[0], releaseMs[1], releaseMs[2], releaseMs[3], sampleRate});
 
     const double knee = std::max (0.0, kneeDb);
     const double halfKnee = 0.5 * knee;
     std::array<double, 4> quietEdge, makeupGain;
     for (std::size_t k = 0; k < 4; ++k)
     {
-        bandEnvelopes[k].setCoefficients (attackReleaseCoefficients (attackMs[k], releaseMs[k], sampleRate));
+        if (newTimes)
+            bandEnvelopes[k].setCoefficients (attackReleaseCoefficients (attackMs[k], releaseMs[k], sampleRate));
         makeupGain[k] = std::exp (makeupDb[k] * ln10Over20);
         // At or below W/2 under the threshold the range law gives exactly 0 dB,
         // so such an envelope needs no logarithm. Compared after the floor, as

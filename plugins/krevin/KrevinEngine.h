@@ -2,6 +2,7 @@
 
 #include "dsp/CrossoverNetwork.h"
 #include "dsp/EnvelopeFollower.h"
+#include "dsp/SettingsCache.h"
 
 #include <array>
 
@@ -40,6 +41,10 @@ public:
     double sampleRate = 48000.0;
     CrossoverNetwork crossovers;
     std::array<EnvelopeFollower, 4> bandEnvelopes;
+
+    // The inputs the designs and coefficients were derived from
+    SettingsCache<4> crossoverInputs;
+    SettingsCache<9> envelopeInputs;
 
     /** Clears every filter memory and envelope; designs nothing. */
     void clearState() noexcept;

@@ -22,11 +22,13 @@ void SplitDeEsser::process (double* const* channels, int numChannels, int numSam
     const double fs = sampleRate;
     numChannels = std::clamp (numChannels, 0, 2);
 
-    for (int c = 0; c < 2; ++c)
-    {
-        designBandPass (detector[(size_t) c], freqHz, 1.2, fs);
-        lr4Coefficients (split[(size_t) c], freqHz / splitRatio, fs);
-    }
+    // Designs are redone only when one of their inputs changed.
+    if (designInputs.changed ({freqHz, fs}))
+        for (int c = 0; c < 2; ++c)
+        {
+            designBandPass (detector[(size_t) c], freqHz, 1.2, fs);
+            lr4Coefficients (split[(size_t) c], freqHz / splitRatio, fs);
+        }
 
     attackCoef = std::exp (-1.0 / (fs * 0.0003));
     releaseCoef = std::exp (-1.0 / (fs * 0.06));

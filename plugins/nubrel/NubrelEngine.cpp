@@ -46,17 +46,23 @@ void NubrelEngine::prepare (double newSampleRate) noexcept
 
 void NubrelEngine::process (double* const* channels, int numChannels, int numSamples) noexcept
 {
-    designCrossovers (crossovers, crossoverHz[0], crossoverHz[1], crossoverHz[2], sampleRate);
+    // Designs and coefficients are derived again only when one of their inputs changed.
+    if (crossoverInputs.changed ({crossoverHz[0], crossoverHz[1], crossoverHz[2], sampleRate}))
+        designCrossovers (crossovers, crossoverHz[0], crossoverHz[1], crossoverHz[2], sampleRate);
 
-    const auto coefficients = attackReleaseCoefficients (attackMs, releaseMs, sampleRate);
-    for (auto& envelope : bandEnvelopes)
-        envelope.setCoefficients (coefficients);
-    for (auto& envelope : floatEnvelopes)
-        envelope.setCoefficients (coefficients);
+    if (envelopeInputs.changed ({attackMs, releaseMs, sampleRate}))
+    {
+        const auto coefficients = attackReleaseCoefficients (attackMs, releaseMs, sampleRate);
+        for (auto& envelope : bandEnvelopes)
+            envelope.setCoefficients (coefficients);
+        for (auto& envelope : floatEnvelopes)
+            envelope.setCoefficients (coefficients);
+    }
 
-    for (std::size_t f = 0; f < 2; ++f)
-        for (auto& section : floatDetectors[f])
-            designBandPass (section, floatHz[f], floatQ[f], sampleRate);
+    if (detectorInputs.changed ({floatHz[0], floatQ[0], floatHz[1], floatQ[1], sampleRate}))
+        for (std::size_t f = 0; f < 2; ++f)
+            for (auto& section : floatDetectors[f])
+                designBandPass (section, floatHz[f], floatQ[f], sampleRate);
 
     std::array<double, 4> bandMax{0.0, 0.0, 0.0, 0.0};
     std::array<double, 2> floatMax{0.0, 0.0};

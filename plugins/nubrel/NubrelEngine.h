@@ -3,6 +3,7 @@
 #include "dsp/BiquadSection.h"
 #include "dsp/CrossoverNetwork.h"
 #include "dsp/EnvelopeFollower.h"
+#include "dsp/SettingsCache.h"
 
 #include <array>
 #include <atomic>
@@ -52,6 +53,11 @@ public:
     std::array<EnvelopeFollower, 2> floatEnvelopes;
     std::array<std::array<BiquadSection, 2>, 2> floatPeaking;   ///< [band][channel]
     std::array<std::array<BiquadSection, 2>, 2> floatDetectors; ///< [band][channel]
+
+    // The inputs the designs and coefficients were derived from
+    SettingsCache<4> crossoverInputs;
+    SettingsCache<3> envelopeInputs;
+    SettingsCache<5> detectorInputs;
     uint32_t redesignCounter = 0;
 
     /** Stores the rate, designs the crossovers and clears every filter
