@@ -149,13 +149,35 @@ TEST_F (InstallerProgramTest, SnapshotPathRelativeToTheWorkingFolder)
     run ({"--snapshot", "shot.png"});
     previous.setAsCurrentWorkingDirectory();
     EXPECT_EQ (exitCode, 0);
+    EXPECT_EQ (output, juce::String());
     EXPECT_TRUE (juce::ImageFileFormat::loadFrom (root.getChildFile ("shot.png")).isValid());
+}
 
-    // a folder of that name is left alone
-    root.getChildFile ("folder.png").createDirectory();
-    run ({"--snapshot", root.getChildFile ("folder.png").getFullPathName()});
-    EXPECT_EQ (exitCode, 0);
-    EXPECT_TRUE (root.getChildFile ("folder.png").isDirectory());
+TEST_F (InstallerProgramTest, SnapshotThatCannotBeWrittenFails)
+{
+    const auto blocker = root.getChildFile ("blocker");
+    blocker.replaceWithText ("a file, not a folder");
+    const auto folderNamedLikeIt = root.getChildFile ("folder.png");
+    folderNamedLikeIt.createDirectory();
+
+    struct Case
+    {
+        juce::String token, named;
+    };
+    const Case cases[] = {
+        {folderNamedLikeIt.getFullPathName(), folderNamedLikeIt.getFullPathName()}, // a folder is never replaced
+        {blocker.getChildFile ("shot.png").getFullPathName(), blocker.getChildFile ("shot.png").getFullPathName()},
+        {"\"\"", "\"\""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.token);
+        run ({"--snapshot", c.token, "2"});
+        EXPECT_EQ (exitCode, 1);
+        EXPECT_EQ (output, "Couldn't write the snapshot " + c.named + "\n");
+    }
+    EXPECT_TRUE (folderNamedLikeIt.isDirectory());
+    EXPECT_EQ (blocker.loadFileAsString(), "a file, not a folder");
 }
 
 TEST_F (InstallerProgramTest, SnapshotAsLastTokenFallsBackToInstall)
@@ -166,17 +188,96 @@ TEST_F (InstallerProgramTest, SnapshotAsLastTokenFallsBackToInstall)
     EXPECT_EQ (exitCode, 0);
 }
 
-TEST_F (InstallerProgramTest, SecondLaunchEndsAtOnce)
+TEST_F (InstallerProgramTest, SecondLaunchEndsAtOnceAndScriptedOnesSaySo)
 {
     addBundle ("ORVANE Nubrel.vst3");
-    // the lock a running installer holds
+    const auto shot = root.getChildFile ("shot.png");
+    // the lock a running installer holds, windowed or scripted
     juce::InterProcessLock running ("juceAppLock_ORVANE Installer");
     ASSERT_TRUE (running.enter (0));
 
-    run ({"--install"});
-    EXPECT_EQ (exitCode, 0);
-    EXPECT_EQ (output, juce::String());
+    struct Case
+    {
+        juce::StringArray arguments;
+        int exitCode;
+        const char* output;
+    };
+    const Case cases[] = {
+        {{"--install"}, 1, "ORVANE Installer is already running. Close it and try again.\n"},
+        {{"--snapshot", shot.getFullPathName(), "2"}, 1, "ORVANE Installer is already running. Close it and try again.\n"},
+        {{}, 0, ""}, // a second window just ends
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.arguments.joinIntoString (" "));
+        run (c.arguments);
+        EXPECT_EQ (exitCode, c.exitCode);
+        EXPECT_EQ (output, c.output);
+    }
     EXPECT_FALSE (vst3Destination().exists());
+    EXPECT_FALSE (shot.exists());
     running.exit();
+
+    // A scripted run holds the lock while it works, and gives it back.
+    run ({"--install"});
+    EXPECT_EQ (output, line ("ORVANE Nubrel.vst3", "installed") + "ORVANE installed\n");
+    EXPECT_EQ (exitCode, 0);
+    EXPECT_TRUE (running.enter (0));
+    running.exit();
+}
+
+TEST_F (InstallerProgramTest, InstallFoldersThatAreLinksToTheDownloadLoseNothing)
+{
+    addAllBundles();
+    const auto app = addApplication();
+    const auto linkedDownload = root.getChildFile ("download-link");
+    ASSERT_TRUE (download.createSymbolicLink (linkedDownload, true));
+    const auto linkedPrograms = root.getChildFile ("linked-programs");
+    linkedPrograms.createDirectory();
+    ASSERT_TRUE (download.createSymbolicLink (linkedPrograms.getChildFile ("ORVANE"), true));
+    ScopedEnv commonThroughLink ("CommonProgramFiles", linkedDownload.getFullPathName().toRawUTF8());
+    ScopedEnv programsThroughLink ("ProgramFiles", linkedPrograms.getFullPathName().toRawUTF8());
+
+    run ({"--install"});
+    juce::String expected;
+    for (const auto& product : productTable())
+        expected << line ("ORVANE " + juce::String (product.displayName) + ".vst3", "installed");
+    expected << line ("TAMSEL", "installed") << "ORVANE installed\n";
+    EXPECT_EQ (output, expected);
+    EXPECT_EQ (exitCode, 0);
+
+    for (const auto& product : productTable())
+    {
+        const auto bundle = download.getChildFile ("VST3/ORVANE " + juce::String (product.displayName) + ".vst3");
+        EXPECT_EQ (bundle.getChildFile ("Contents/x86_64-linux/plugin.so").loadFileAsString(), "binary") << product.slug;
+    }
+    EXPECT_EQ (app.loadFileAsString(), "application");
+    EXPECT_TRUE (program.existsAsFile());
+}
+
+TEST_F (InstallerProgramTest, LinksInTheDownloadAreSkippedEachOnItsOwnLine)
+{
+    addBundle ("ORVANE Nubrel.vst3");
+    const auto elsewhere = root.getChildFile ("elsewhere");
+    elsewhere.getChildFile ("bundle/Contents/x86_64-linux/plugin.so").create();
+    elsewhere.getChildFile ("TAMSEL").replaceWithText ("somebody's program");
+    ASSERT_TRUE (elsewhere.getChildFile ("bundle").createSymbolicLink (download.getChildFile ("VST3/ORVANE Krevin.vst3"), true));
+    ASSERT_TRUE (elsewhere.getChildFile ("bundle").createSymbolicLink (download.getChildFile ("VST3/Foreign.vst3"), true));
+    ASSERT_TRUE (elsewhere.getChildFile ("TAMSEL").createSymbolicLink (download.getChildFile ("TAMSEL"), true));
+
+    run ({"--install"});
+    EXPECT_EQ (output, line ("ORVANE Nubrel.vst3", "installed") + line ("ORVANE Krevin.vst3", "skipped: it is a link") + line ("TAMSEL", "skipped: it is a link") + "ORVANE install had problems\n");
+    EXPECT_EQ (exitCode, 1);
+    EXPECT_FALSE (vst3Destination().getChildFile ("ORVANE Krevin.vst3").exists());
+    EXPECT_FALSE (appDestination().getChildFile ("TAMSEL").exists());
+
+    // The whole bundle folder a link: one line for it.
+    const auto bundles = download.getChildFile ("VST3");
+    ASSERT_TRUE (bundles.moveFileTo (elsewhere.getChildFile ("VST3")));
+    ASSERT_TRUE (elsewhere.getChildFile ("VST3").createSymbolicLink (bundles, true));
+    download.getChildFile ("TAMSEL").deleteFile();
+    run ({"--install"});
+    EXPECT_EQ (output, line ("VST3", "skipped: it is a link") + "ORVANE install had problems\n");
+    EXPECT_EQ (exitCode, 1);
 }
 } // namespace orvane::installer::test
