@@ -93,7 +93,7 @@ void KrevinEngine::process (double* const* channels, int numChannels, int numSam
         }
         const int activeBands = active[0] + active[1] + active[2] + active[3];
         if (activeBands > 1)
-            expFour (rising.data(), lowered.data());
+            expFour (rising[0], rising[1], rising[2], rising[3], lowered.data());
         else
             for (std::size_t k = 0; k < 4; ++k)
                 lowered[k] = active[k] ? expOne (rising[k]) : 1.0;
@@ -109,7 +109,7 @@ void KrevinEngine::process (double* const* channels, int numChannels, int numSam
             exponent[k] = (dyn + makeupDb[k]) * ln10Over20;
         }
         if (activeBands > 1)
-            expFour (exponent.data(), gain.data());
+            expFour (exponent[0], exponent[1], exponent[2], exponent[3], gain.data());
         for (std::size_t k = 0; k < 4; ++k)
             gain[k] = !active[k] ? makeupGain[k] : activeBands > 1 ? gain[k]
                                                                    : expOne (exponent[k]);

@@ -138,7 +138,7 @@ void NubrelEngine::process (double* const* channels, int numChannels, int numSam
         }
         const int activeBands = 4 - (quiet[0] + quiet[1] + quiet[2] + quiet[3]);
         if (activeBands > 1)
-            expFour (exponent.data(), bandGain.data());
+            expFour (exponent[0], exponent[1], exponent[2], exponent[3], bandGain.data());
         for (std::size_t k = 0; k < 4; ++k)
             bandGain[k] = quiet[k] ? makeupGain[k] : activeBands > 1 ? bandGain[k]
                                                                      : expOne (exponent[k]);
