@@ -84,7 +84,9 @@ void CompModule::process (double* const* channels, int channelCount, int sampleC
             const double gate = gateDb > w ? std::max (2.0 * (w - gateDb), -40.0) : 0.0;
 
             fast.step (u);
-            const double lift = std::min (9.0, std::max (0.0, toDb (fast.value) - toDb (slow.value)) * energy / 100.0 * 0.6);
+            // Fast surely below slow (by far more than the logs' rounding) lifts by exactly 0, as does no energy.
+            const bool noLift = energy == 0.0 || fast.value < slow.value * (1.0 - 1.0e-9);
+            const double lift = noLift ? 0.0 : std::min (9.0, std::max (0.0, toDb (fast.value) - toDb (slow.value)) * energy / 100.0 * 0.6);
 
             // The lift raises the level that the compressor sees.
             const double comp = staticCurveDb (lift + w - threshold, slopeFactor);

@@ -23,10 +23,14 @@ void DeEssModule::process (double* const* channels, int channelCount, int sample
 {
     const int numChannels = std::clamp (channelCount, 0, 2);
 
-    for (auto& detector : detectors)
-        designBandPass (detector, frequencyHz, 1.2, sampleRate);
-    for (auto& split : splits)
-        lr4Coefficients (split, frequencyHz / 1.45, sampleRate);
+    // Designs are redone only when one of their inputs changed.
+    if (designInputs.changed ({frequencyHz, sampleRate}))
+    {
+        for (auto& detector : detectors)
+            designBandPass (detector, frequencyHz, 1.2, sampleRate);
+        for (auto& split : splits)
+            lr4Coefficients (split, frequencyHz / 1.45, sampleRate);
+    }
 
     std::tie (attackCoef, releaseCoef) = attackReleaseCoefficients (0.3, 60.0, sampleRate);
     const double outputGain = std::pow (10.0, outputDb * 0.05);

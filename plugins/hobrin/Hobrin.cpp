@@ -169,7 +169,7 @@ void Hobrin::processSpectralFrame (int numChannels) noexcept
     }
 
     // Across frequency, then over time: rises close half the gap, falls follow "smooth".
-    double reductionSum = 0.0;
+    double reductionSum = 0.0, product = 1.0;
 
     for (int j = 0; j <= half; ++j)
     {
@@ -178,7 +178,14 @@ void Hobrin::processSpectralFrame (int numChannels) noexcept
         const auto t = (2.0 * rawGain[(size_t) j] + below + above) / 4.0;
         auto& g = smoothedGain[(size_t) j];
         g = t > g ? 0.5 * g + 0.5 * t : a * g + (1.0 - a) * t;
-        reductionSum -= decibels (g);
+        // The meter's logs are taken of products of 16 gains (each at least
+        // 1e-12, so no product underflows): a sum of logs for a sixteenth of them.
+        product *= std::max (1.0e-12, g);
+        if ((j & 15) == 15 || j == half)
+        {
+            reductionSum -= std::log (product) * dbPerNeper;
+            product = 1.0;
+        }
     }
 
     moduleMeters[0].store ((float) (reductionSum / (double) (half + 1)));

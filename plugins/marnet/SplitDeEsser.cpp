@@ -1,5 +1,6 @@
 #include "SplitDeEsser.h"
 
+#include "dsp/BiquadPair.h"
 #include "dsp/Decibels.h"
 
 #include <algorithm>
@@ -22,11 +23,13 @@ void SplitDeEsser::process (double* const* channels, int numChannels, int numSam
     const double fs = sampleRate;
     numChannels = std::clamp (numChannels, 0, 2);
 
-    for (int c = 0; c < 2; ++c)
-    {
-        designBandPass (detector[(size_t) c], freqHz, 1.2, fs);
-        lr4Coefficients (split[(size_t) c], freqHz / splitRatio, fs);
-    }
+    // Designs are redone only when one of their inputs changed.
+    if (designInputs.changed ({freqHz, fs}))
+        for (int c = 0; c < 2; ++c)
+        {
+            designBandPass (detector[(size_t) c], freqHz, 1.2, fs);
+            lr4Coefficients (split[(size_t) c], freqHz / splitRatio, fs);
+        }
 
     attackCoef = std::exp (-1.0 / (fs * 0.0003));
     releaseCoef = std::exp (-1.0 / (fs * 0.06));
@@ -45,8 +48,45 @@ void SplitDeEsser::process (double* const* channels, int numChannels, int numSam
     auto splits = split;
     double env = envelope;
     const double attack = attackCoef, release = releaseCoef;
+    struct
+    {
+        BiquadPair detector, lowPass1, lowPass2, highPass1, highPass2;
+    } pairs{BiquadPair::of (detectors[0], detectors[1]),
+            BiquadPair::of (splits[0].lowPass1, splits[1].lowPass1),
+            BiquadPair::of (splits[0].lowPass2, splits[1].lowPass2),
+            BiquadPair::of (splits[0].highPass1, splits[1].highPass1),
+            BiquadPair::of (splits[0].highPass2, splits[1].highPass2)};
 
-    for (int i = 0; i < numSamples; ++i)
+    // Two channels run as the two lanes of one register.
+    for (int i = 0; i < numSamples && numChannels == 2; ++i)
+    {
+        using Pair = BiquadPair::Pair;
+        const Pair x{channels[0][i], channels[1][i]};
+        const Pair d = pairs.detector.process (x);
+        const double peak = std::max (std::max (0.0, std::abs (d[0])), std::abs (d[1]));
+
+        env = peak + (env - peak) * (peak > env ? attack : release);
+
+        const double over = env < quietEnvelope ? -1.0 : decibels (env) - thresholdDb;
+        double reduction = over > 0.0 ? 0.75 * over : 0.0;
+        reduction = std::min (reduction, rangeDb);
+        maxRed = std::max (maxRed, reduction);
+        const double g = reduction == 0.0 ? 1.0 : amplitudeOf (-reduction);
+
+        Pair y;
+        if (listen)
+            y = d;
+        else if (wide)
+            y = x * g;
+        else
+            y = pairs.lowPass2.process (pairs.lowPass1.process (x)) + g * pairs.highPass2.process (pairs.highPass1.process (x));
+
+        y = y * outGain;
+        channels[0][i] = y[0];
+        channels[1][i] = y[1];
+    }
+
+    for (int i = 0; i < numSamples && numChannels < 2; ++i)
     {
         double peak = 0.0;
         for (int c = 0; c < numChannels; ++c)
@@ -84,6 +124,14 @@ void SplitDeEsser::process (double* const* channels, int numChannels, int numSam
         }
     }
 
+    if (numChannels == 2)
+    {
+        pairs.detector.storeStates (detectors[0], detectors[1]);
+        pairs.lowPass1.storeStates (splits[0].lowPass1, splits[1].lowPass1);
+        pairs.lowPass2.storeStates (splits[0].lowPass2, splits[1].lowPass2);
+        pairs.highPass1.storeStates (splits[0].highPass1, splits[1].highPass1);
+        pairs.highPass2.storeStates (splits[0].highPass2, splits[1].highPass2);
+    }
     detector = detectors;
     split = splits;
     envelope = env;

@@ -173,7 +173,7 @@ void RiderState::process (double* const* channels, int channelCount, int sampleC
             value[i] = 0.0;
         double factor[runLength];
         for (int i = 0; i < length; i += 4)
-            expFour (value + i, factor + i);
+            expFour (value[i], value[i + 1], value[i + 2], value[i + 3], factor + i);
 
         for (int i = 0; i < length; ++i)
         {

@@ -154,7 +154,7 @@ TEST (ExpLanes, FourAtOnceGiveTheBitsOfOneAndStayWithinAnUlpOfStdExp)
                                                             : 1.0e-9;
         const double x[4] = {uniform (random) * span, uniform (random) * span, n % 7 == 0 ? 0.0 : uniform (random), -uniform (random) * span};
         double y[4];
-        expFour (x, y);
+        expFour (x[0], x[1], x[2], x[3], y);
         for (int i = 0; i < 4; ++i)
         {
             ASSERT_EQ (y[i], expOne (x[i])) << x[i];
