@@ -262,7 +262,7 @@ OrvaneBoard::OrvaneBoard (OrvaneProcessor& p)
                                                                                        : 780);
 
     timerCallback();
-    startTimer (33);
+    pacer.start();
 
     addMouseListener (&childClicks, true);
 }
@@ -415,6 +415,34 @@ void OrvaneBoard::resized()
 //==============================================================================
 void OrvaneBoard::paint (juce::Graphics& g)
 {
+    // Seen again after an idle spell: the display catches up before it is
+    // painted in this same pass, and the buttons show today's state.
+    if (display != nullptr)
+        display->wakeIfIdle();
+    if (pacer.wake() > 0)
+        updateButtons();
+
+    if (!takeStaticArtFromFrame())
+        paintStaticArt (g);
+    paintStatusLine (g);
+}
+
+void OrvaneBoard::paintStatusLine (juce::Graphics& g)
+{
+    const float W = (float) getWidth();
+    const float cw = makeTitleFont (12.0f).getStringWidthFloat (spec->category.toUpperCase()) + 36.0f;
+    const juce::Rectangle<int> area (juce::roundToInt (cw + 34.0f), 66, juce::roundToInt (W - cw - 322.0f), 20);
+    if (!g.clipRegionIntersects (area))
+        return;
+
+    g.setColour (paletteColour (4));
+    g.setFont (makeTitleFont (13.0f));
+    const auto status = processor->sprinkled.load() ? processor->statusLine : spec->tagline;
+    g.drawFittedText (status, area, juce::Justification::centredLeft, 1, 0.8f);
+}
+
+void OrvaneBoard::paintStaticArt (juce::Graphics& g)
+{
     const float W = (float) getWidth(), H = (float) getHeight();
     const juce::Rectangle<float> all (0.0f, 0.0f, W, H);
     const auto white = juce::Colours::white;
@@ -446,10 +474,8 @@ void OrvaneBoard::paint (juce::Graphics& g)
     g.setFont (makeTitleFont (12.0f));
     g.drawText (category, juce::Rectangle<float> (22.0f, 66.0f, cw, 20.0f), juce::Justification::centred, true);
 
-    g.setColour (paletteColour (4));
-    g.setFont (makeTitleFont (13.0f));
-    const auto status = processor->sprinkled.load() ? processor->statusLine : spec->tagline;
-    g.drawFittedText (status, juce::Rectangle<int> (juce::roundToInt (cw + 34.0f), 66, juce::roundToInt (W - cw - 322.0f), 20), juce::Justification::centredLeft, 1, 0.8f);
+    // The status line (paintStatusLine) sits here, clear of everything
+    // drawn after it.
 
     const float X = W - 250.0f;
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xfff6fbff), 0.0f, 14.0f, juce::Colour (0xff7f95b3), 0.0f, 58.0f, false));
@@ -584,6 +610,9 @@ void OrvaneBoard::updateButtons()
 
 void OrvaneBoard::timerCallback()
 {
+    if (pacer.framesDue() == 0)
+        return;
+
     updateButtons();
 
     const auto bounds = getLocalBounds();

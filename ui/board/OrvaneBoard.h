@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FramePacer.h"
+#include "editor/FramedEditor.h"
 #include "screens/ScreenView.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -38,8 +40,9 @@ void drawClickRipple (juce::Graphics& g, juce::Point<float> centre, float t, juc
 /** The control surface of every effect, laid out from the processor's
     specification: one control per parameter in panels by group, the seven
     presets, the SPRINKLE button, level meters and one display screen.
-    Message thread only; the processor outlives the board. */
-class OrvaneBoard : public juce::Component, public juce::Timer
+    Message thread only; the processor outlives the board. While the board
+    cannot be seen its timer neither updates nor repaints anything. */
+class OrvaneBoard : public juce::Component, public juce::Timer, public StaticBoardArt
 {
 public:
     struct Ripple
@@ -61,6 +64,12 @@ public:
     void resized() override;
 
     void timerCallback() override;
+
+    /** Everything paint draws but the status line. */
+    void paintStaticArt (juce::Graphics&) override;
+
+    /** Whether the timer is idle because the board cannot be seen. */
+    bool isIdle() const noexcept { return pacer.isIdle(); }
 
     /** Millisecond clock of the ripples (a monotonic high-resolution counter
         unless replaced, e.g. by a test). */
@@ -100,6 +109,7 @@ private:
     void clickChoice (int paramIndex);
     juce::Colour paletteColour (int n) const noexcept;
     void updateButtons();
+    void paintStatusLine (juce::Graphics&);
 
     OrvaneProcessor* processor;
     const PluginSpec* spec;
@@ -115,6 +125,7 @@ private:
     juce::Rectangle<int> screenArea, inMeterArea, outMeterArea;
     std::vector<juce::Rectangle<int>> groupAreas;
     ChildClicks childClicks{*this};
+    FramePacer pacer{*this, *this, 33};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneBoard)
 };

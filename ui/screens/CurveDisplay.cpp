@@ -63,6 +63,15 @@ void CurveDisplay::tick()
     }
 }
 
+void CurveDisplay::catchUp (int frames)
+{
+    // n ticks on one spectrum give max(old - 1.2 n, new); one FFT does it.
+    const float fall = 1.2f * (float) (juce::jmin (frames, 1000) - 1);
+    for (auto& band : spectrumDb)
+        band -= fall;
+    tick();
+}
+
 void CurveDisplay::paint (juce::Graphics& g)
 {
     const auto& spec = getSpec();

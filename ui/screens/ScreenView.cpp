@@ -8,7 +8,7 @@ ScreenView::ScreenView (OrvaneProcessor& p)
     : processor (&p)
     , palette (&p.getSpec().palette)
 {
-    startTimer (33);
+    pacer.start();
 }
 
 ScreenView::~ScreenView()
@@ -18,8 +18,31 @@ ScreenView::~ScreenView()
 
 void ScreenView::timerCallback()
 {
-    tick();
+    const int frames = pacer.framesDue();
+    if (frames == 0)
+        return;
+    advance (frames);
     repaint();
+}
+
+void ScreenView::wakeIfIdle()
+{
+    if (const int frames = pacer.wake(); frames > 0)
+        advance (frames);
+}
+
+void ScreenView::catchUp (int frames)
+{
+    for (int i = juce::jmin (frames, maxCatchUpFrames); --i >= 0;)
+        tick();
+}
+
+void ScreenView::advance (int frames)
+{
+    if (frames > 1)
+        catchUp (frames);
+    else
+        tick();
 }
 
 const PluginSpec& ScreenView::getSpec() const noexcept

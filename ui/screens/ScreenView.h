@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FramePacer.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -11,18 +13,35 @@ class OrvaneProcessor;
 struct PluginSpec;
 
 /** Base of the board's display screens: holds the processor it shows and
-    its palette, and every 33 ms runs tick() and repaints. Message thread
-    only; everything is read from the processor without locks. */
+    its palette, and every 33 ms runs tick() and repaints. While the screen
+    cannot be seen it neither ticks nor repaints; the frames it missed are
+    caught up before it is seen again. Message thread only; everything is
+    read from the processor without locks. */
 class ScreenView : public juce::Component, public juce::Timer
 {
 public:
     explicit ScreenView (OrvaneProcessor& processor);
     ~ScreenView() override;
 
+    static constexpr int frameMs = 33;
+    /** The most frames a catch-up replays; older history is gone by then. */
+    static constexpr int maxCatchUpFrames = 240;
+
     /** Advances the screen's own state by one 33 ms frame. */
     virtual void tick() {}
 
+    /** Advances by frames (>= 1) at once, as that many ticks on today's
+        values would; by default it runs them, up to maxCatchUpFrames. */
+    virtual void catchUp (int frames);
+
     void timerCallback() override;
+
+    /** Called by the board as it paints: when the screen was idle off screen
+        and is seen again, catches up so its first frame shows live values. */
+    void wakeIfIdle();
+
+    /** Whether the timer is idle because the screen cannot be seen. */
+    bool isIdle() const noexcept { return pacer.isIdle(); }
 
 protected:
     const PluginSpec& getSpec() const noexcept;
@@ -49,6 +68,10 @@ protected:
     const std::array<uint32_t, 6>* palette;
 
 private:
+    void advance (int frames);
+
+    FramePacer pacer{*this, *this, frameMs};
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScreenView)
 };
 } // namespace orvane
