@@ -166,12 +166,14 @@ void TamselBoard::paint (juce::Graphics& g)
     const float W = (float) getWidth(), H = (float) getHeight();
     const auto whole = box (0.0f, 0.0f, W, H);
 
-    if (!takeStaticArtFromFrame())
+    // What follows the result comes after the static art, in the order of
+    // the whole picture: the static art drawn in between never overlaps it.
+    // Either path clips to the board's shape once.
+    if (takeStaticArtFromFrame())
+        clipToBoardShape (g, whole);
+    else
         paintStaticArt (g);
 
-    // What follows the result, in the order of the whole picture; the static
-    // art in between never overlaps it.
-    clipToBoardShape (g, whole);
     fittedText (g, statusLine, {24, 410, 300, 40}, 15.0f, darkText, juce::Justification::centred, 2);
 
     const float A = juce::jmax (0.0f, W - 422.0f);
