@@ -422,9 +422,28 @@ void OrvaneBoard::paint (juce::Graphics& g)
     if (pacer.wake() > 0)
         updateButtons();
 
-    if (!takeStaticArtFromFrame())
+    if (takeStaticArtFromFrame())
+    {
+        if (display != nullptr)
+            display->baseHeldForThisPass (true);
+    }
+    else
+    {
         paintStaticArt (g);
+    }
     paintStatusLine (g);
+}
+
+void OrvaneBoard::paintStaticChildArt (juce::Graphics& g)
+{
+    if (display == nullptr || !display->isVisible())
+        return;
+    const juce::Graphics::ScopedSaveState state (g);
+    if (g.reduceClipRegion (display->getBounds()))
+    {
+        g.setOrigin (display->getPosition());
+        display->paintStaticBase (g);
+    }
 }
 
 void OrvaneBoard::paintStatusLine (juce::Graphics& g)
@@ -538,6 +557,10 @@ void OrvaneBoard::paintStaticArt (juce::Graphics& g)
 
 void OrvaneBoard::paintOverChildren (juce::Graphics& g)
 {
+    // Children are painted: a display left out of this pass draws its own base next time.
+    if (display != nullptr)
+        display->baseHeldForThisPass (false);
+
     const double now = clock();
     for (const auto& r : ripples)
     {

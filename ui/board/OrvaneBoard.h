@@ -67,6 +67,8 @@ public:
 
     /** Everything paint draws but the status line. */
     void paintStaticArt (juce::Graphics&) override;
+    /** The display's static base. */
+    void paintStaticChildArt (juce::Graphics&) override;
 
     /** Whether the timer is idle because the board cannot be seen. */
     bool isIdle() const noexcept { return pacer.isIdle(); }

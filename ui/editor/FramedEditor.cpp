@@ -84,7 +84,13 @@ void FramedEditor::renderArt (int pixelWidth, int pixelHeight, float pixelScale)
         // As JUCE paints a transformed child: transform, then its bounds.
         g.addTransform (board->getTransform());
         if (g.reduceClipRegion (board->getBounds()))
-            boardArt->paintStaticArt (g);
+        {
+            {
+                const juce::Graphics::ScopedSaveState boardState (g);
+                boardArt->paintStaticArt (g);
+            }
+            boardArt->paintStaticChildArt (g);
+        }
     }
 }
 

@@ -21,6 +21,10 @@ public:
         coordinates, exactly as the board's own paint would. */
     virtual void paintStaticArt (juce::Graphics&) = 0;
 
+    /** Static art of the board's children, drawn over paintStaticArt as the
+        children would be (in board coordinates); none by default. */
+    virtual void paintStaticChildArt (juce::Graphics&) {}
+
 protected:
     /** True once per pass in which the frame has drawn the static art;
         reading it clears it. */

@@ -21,6 +21,8 @@ public:
     explicit CurveDisplay (OrvaneProcessor& processor);
 
     void paint (juce::Graphics&) override;
+    /** Frame, frequency and level grids and the 3-6-9 marks. */
+    void paintStaticBase (juce::Graphics&) override;
     void tick() override;
     /** Missed frames of a silent spell: the bands fall as many steps, then
         one tick reads today's spectrum. */

@@ -1,5 +1,6 @@
 #include "ScreenView.h"
 
+#include "DrawingKit.h"
 #include "OrvaneProcessor.h"
 
 namespace orvane
@@ -29,6 +30,11 @@ void ScreenView::wakeIfIdle()
 {
     if (const int frames = pacer.wake(); frames > 0)
         advance (frames);
+}
+
+void ScreenView::paintStaticBase (juce::Graphics& g)
+{
+    drawScreenFrame (g, {0.0f, 0.0f, (float) getWidth(), (float) getHeight()}, paletteColour (5));
 }
 
 void ScreenView::catchUp (int frames)

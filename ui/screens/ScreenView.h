@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 namespace orvane
 {
@@ -43,6 +44,14 @@ public:
     /** Whether the timer is idle because the screen cannot be seen. */
     bool isIdle() const noexcept { return pacer.isIdle(); }
 
+    /** What the screen draws first that never changes while its size stays:
+        by default its frame. The board puts it into the editor frame's image. */
+    virtual void paintStaticBase (juce::Graphics&);
+
+    /** Told by the board as it paints over the frame's image, which already
+        holds the static base: the screen's next paint leaves it out. */
+    void baseHeldForThisPass (bool held) noexcept { baseHeld = held; }
+
 protected:
     const PluginSpec& getSpec() const noexcept;
 
@@ -61,6 +70,13 @@ protected:
     /** Copies the newest n output samples of both scope rings, oldest first. */
     void copyRecentScope (float* left, float* right, int n) const noexcept;
 
+    /** First thing in paint: the static base, unless held in this pass. */
+    void paintBaseUnlessHeld (juce::Graphics& g)
+    {
+        if (!std::exchange (baseHeld, false))
+            paintStaticBase (g);
+    }
+
     /** Module names that have a meter slot (at most six). */
     int numMeteredNames() const noexcept;
 
@@ -71,6 +87,7 @@ private:
     void advance (int frames);
 
     FramePacer pacer{*this, *this, frameMs};
+    bool baseHeld = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScreenView)
 };
