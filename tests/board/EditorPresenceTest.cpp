@@ -225,9 +225,9 @@ TEST (EditorPresenceTest, AHiddenEditorCostsNothingAndCatchesUpWhenShownAgain)
             // runs a frame and nothing paints: what is left is the host's
             // loop polling one more connection (under 2 % of a core here,
             // a third of a core before).
-            EXPECT_GT (shown, hidden + 3.0) << "idle " << idle;
+            EXPECT_GT (shown, hidden + 1.0) << "idle " << idle;
             EXPECT_LT (hidden, idle + 2.0) << "idle " << idle << ", shown " << shown;
-            EXPECT_GT (shownAgain, hidden + 3.0) << "idle " << idle;
+            EXPECT_GT (shownAgain, hidden + 1.0) << "idle " << idle;
             std::printf ("%s: message thread %% of a core: no editor %.2f, shown %.2f, hidden %.2f, shown again %.2f\n",
                          product.className,
                          idle,

@@ -106,6 +106,19 @@ BoardLayout computeBoardLayout (const PluginSpec& spec)
     return layout;
 }
 
+int meterLitDots (juce::Rectangle<float> area, float levelDb)
+{
+    const float lit = juce::jlimit (0.0f, 1.0f, (levelDb + 60.0f) / 63.0f);
+    const float iw = juce::jmax (0.0f, area.getWidth() - 4.0f);
+    const float ih = juce::jmax (0.0f, area.getHeight() - 10.0f);
+    const float d = juce::jmin (9.0f, iw);
+    const int n = juce::jmax (4, (int) (ih / (d + 2.0f)));
+    int count = 0;
+    while (count < n && (float) count / (float) n < lit)
+        ++count;
+    return count;
+}
+
 void drawMeterBar (juce::Graphics& g, juce::Rectangle<float> area, float levelDb, juce::Colour c0)
 {
     const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
@@ -555,6 +568,26 @@ void OrvaneBoard::paintStaticArt (juce::Graphics& g)
     drawBoardFrame (g, all);
 }
 
+namespace
+{
+juce::Rectangle<float> meterBarArea (juce::Rectangle<int> strip, int channel)
+{
+    const auto a = strip.toFloat();
+    const float half = (a.getWidth() - 4.0f) / 2.0f;
+    return {a.getX() + (float) channel * (half + 4.0f), a.getY(), juce::jmax (0.0f, half), a.getHeight()};
+}
+
+float peakDb (const std::atomic<float>& peak)
+{
+    return (float) (20.0 * std::log10 (juce::jmax (1e-12, (double) peak.load (std::memory_order_relaxed))));
+}
+} // namespace
+
+std::array<int, 2> OrvaneBoard::litDotsOf (juce::Rectangle<int> strip, const std::array<std::atomic<float>, 2>& peaks)
+{
+    return {meterLitDots (meterBarArea (strip, 0), peakDb (peaks[0])), meterLitDots (meterBarArea (strip, 1), peakDb (peaks[1]))};
+}
+
 void OrvaneBoard::paintOverChildren (juce::Graphics& g)
 {
     // Children are painted: a display left out of this pass draws its own base next time.
@@ -571,15 +604,10 @@ void OrvaneBoard::paintOverChildren (juce::Graphics& g)
 
     const auto bars = [&] (juce::Rectangle<int> area, const std::array<std::atomic<float>, 2>& peaks)
     {
-        const auto a = area.toFloat();
-        const float half = (a.getWidth() - 4.0f) / 2.0f;
-        const float bw = juce::jmax (0.0f, half);
+        if (!g.clipRegionIntersects (area.expanded (2)))
+            return;
         for (int j = 0; j < 2; ++j)
-        {
-            const float peak = peaks[(size_t) j].load (std::memory_order_relaxed);
-            const auto db = (float) (20.0 * std::log10 (juce::jmax (1e-12, (double) peak)));
-            drawMeterBar (g, {a.getX() + (float) j * (half + 4.0f), a.getY(), bw, a.getHeight()}, db, paletteColour (2));
-        }
+            drawMeterBar (g, meterBarArea (area, j), peakDb (peaks[(size_t) j]), paletteColour (2));
     };
     bars (inMeterArea, processor->inputPeaks);
     bars (outMeterArea, processor->outputPeaks);
@@ -638,9 +666,17 @@ void OrvaneBoard::timerCallback()
 
     updateButtons();
 
+    // A bar's picture is its number of lit dots: repaint a strip only when
+    // one of its two bars gains or loses a dot.
     const auto bounds = getLocalBounds();
-    repaint (inMeterArea.expanded (2).getIntersection (bounds));
-    repaint (outMeterArea.expanded (2).getIntersection (bounds));
+    const auto litIn = litDotsOf (inMeterArea, processor->inputPeaks);
+    const auto litOut = litDotsOf (outMeterArea, processor->outputPeaks);
+    if (litIn != shownLitIn)
+        repaint (inMeterArea.expanded (2).getIntersection (bounds));
+    if (litOut != shownLitOut)
+        repaint (outMeterArea.expanded (2).getIntersection (bounds));
+    shownLitIn = litIn;
+    shownLitOut = litOut;
 
     if (!ripples.empty())
     {

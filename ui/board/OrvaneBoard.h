@@ -7,6 +7,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -30,6 +32,9 @@ BoardLayout computeBoardLayout (const PluginSpec& spec);
 
 /** An effect's editor: a FramedEditor owning a new board for the processor. */
 juce::AudioProcessorEditor* createBoardEditor (OrvaneProcessor& processor);
+
+/** The dots a level bar of that area lights at a level (its whole picture). */
+int meterLitDots (juce::Rectangle<float> area, float levelDb);
 
 /** A level bar of dots; -60 dB shows nothing, +3 dB fills it. */
 void drawMeterBar (juce::Graphics& g, juce::Rectangle<float> area, float levelDb, juce::Colour colour);
@@ -112,6 +117,7 @@ private:
     juce::Colour paletteColour (int n) const noexcept;
     void updateButtons();
     void paintStatusLine (juce::Graphics&);
+    static std::array<int, 2> litDotsOf (juce::Rectangle<int> strip, const std::array<std::atomic<float>, 2>& peaks);
 
     OrvaneProcessor* processor;
     const PluginSpec* spec;
@@ -128,6 +134,7 @@ private:
     std::vector<juce::Rectangle<int>> groupAreas;
     ChildClicks childClicks{*this};
     FramePacer pacer{*this, *this, 33};
+    std::array<int, 2> shownLitIn{{-1, -1}}, shownLitOut{{-1, -1}};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneBoard)
 };

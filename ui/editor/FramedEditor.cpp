@@ -68,11 +68,22 @@ void FramedEditor::keepOpeningSize()
         } });
 }
 
+void FramedEditor::parentHierarchyChanged()
+{
+    // On a window the image covers the editor and nothing behind it need be
+    // painted: it is drawn on the black the plug-in wrapper would paint.
+    // Offscreen (snapshots) the frame stays see-through at its edges.
+    setOpaque (getPeer() != nullptr);
+}
+
 void FramedEditor::renderArt (int pixelWidth, int pixelHeight, float pixelScale)
 {
     art = juce::Image (juce::Image::ARGB, pixelWidth, pixelHeight, true);
     artScale = pixelScale;
+    artOnBlack = isOpaque();
     juce::Graphics g (art);
+    if (artOnBlack)
+        g.fillAll (juce::Colours::black);
     g.addTransform (juce::AffineTransform::scale (pixelScale));
     {
         const juce::Graphics::ScopedSaveState frameState (g);
@@ -113,7 +124,7 @@ void FramedEditor::paint (juce::Graphics& g)
     const int ph = juce::roundToInt ((float) getHeight() * pixelScale);
     if (pw <= 0 || ph <= 0)
         return;
-    if (!art.isValid() || art.getWidth() != pw || art.getHeight() != ph || artScale != pixelScale)
+    if (!art.isValid() || art.getWidth() != pw || art.getHeight() != ph || artScale != pixelScale || artOnBlack != isOpaque())
         renderArt (pw, ph, pixelScale);
 
     if (pixelScale == 1.0f)

@@ -51,6 +51,7 @@ public:
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;
+    void parentHierarchyChanged() override;
 
     juce::Component* getBoard() const noexcept { return board.get(); }
     int getDesignWidth() const noexcept { return designWidth; }
@@ -85,6 +86,7 @@ private:
     StaticBoardArt* boardArt = nullptr;
     juce::Image art; // frame and the board's static art, in device pixels
     float artScale = 0.0f;
+    bool artOnBlack = false;
     // Boards set tooltips on their controls; without a window none would show.
     juce::TooltipWindow tooltipWindow{this};
 
