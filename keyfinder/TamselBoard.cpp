@@ -328,6 +328,8 @@ void TamselBoard::timerCallback()
         presetButtons[k]->setToggleState (k == current, juce::dontSendNotification);
 
     const bool listening = processor.listening.load();
+    if (listening || listenButton.listening != listening)
+        listenButton.repaint();
     listenButton.listening = listening;
     if (listening)
         listenButton.pulsePhase += 0.08f;
@@ -360,7 +362,18 @@ void TamselBoard::timerCallback()
             statusLine = "Press the tamsel to listen";
     }
 
-    repaint();
+    repaintLiveAreas();
+}
+
+void TamselBoard::repaintLiveAreas()
+{
+    // Only the status line, the result screen, the chroma circle and the
+    // tuning line follow the result; the rest of the board never changes.
+    const int W = getWidth();
+    repaint (24, 410, 300, 40);
+    repaint (360, 154, juce::jmax (0, W - 394), 272);
+    repaint (94, 454, 152, 152);
+    repaint (312, 478, 276, 22);
 }
 
 //==============================================================================

@@ -70,6 +70,7 @@ public:
 
 private:
     void listenClicked();
+    void repaintLiveAreas();
     void paintRanking (juce::Graphics& g, float contentWidth) const;
     void paintChroma (juce::Graphics& g) const;
 
