@@ -7,6 +7,11 @@
 # A target links exactly one of them.
 
 find_package(PkgConfig REQUIRED)
+if(WIN32)
+    # Static archives only: an import library (zlib's libz.dll.a) would make
+    # the modules depend on a DLL that is not Windows' own.
+    set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+endif()
 # Debian's JUCE ships without its bundled codecs; link the system ones.
 pkg_check_modules(ORVANE_SYSLIBS REQUIRED IMPORTED_TARGET
     libpng libjpeg zlib flac vorbis vorbisenc vorbisfile ogg)
@@ -27,6 +32,10 @@ set(ORVANE_JUCE_DEFINITIONS
     JUCE_USE_MP3AUDIOFORMAT=1
     JUCE_STRICT_REFCOUNTEDPOINTER=1
     JUCE_MODAL_LOOPS_PERMITTED=0)
+if(WIN32)
+    # The cross-built FLAC is a static library, not a DLL.
+    list(APPEND ORVANE_JUCE_DEFINITIONS FLAC__NO_DLL)
+endif()
 
 function(orvane_add_juce_library name)
     cmake_parse_arguments(ARG "" "" "DEFINITIONS" ${ARGN})

@@ -56,8 +56,12 @@ function(orvane_add_plugin class)
         target_sources(${class}_VST3 PRIVATE ${CMAKE_SOURCE_DIR}/ui/editor/EditorRegistration.cpp)
     endif()
     # The module exports JUCE's VST3 entry points and nothing else.
-    target_link_options(${class}_VST3 PRIVATE
-        -Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/vst3-exports.map)
+    if(WIN32)
+        target_sources(${class}_VST3 PRIVATE ${CMAKE_SOURCE_DIR}/cmake/vst3-exports.def)
+    else()
+        target_link_options(${class}_VST3 PRIVATE
+            -Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/vst3-exports.map)
+    endif()
     orvane_set_warnings(${class})
     set_property(GLOBAL APPEND PROPERTY ORVANE_PLUGINS ${class})
 endfunction()

@@ -1,6 +1,18 @@
 #include "InstallPaths.h"
 
-#if !JUCE_WINDOWS
+#if JUCE_WINDOWS
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <vector>
+#else
+#include <cstdio>
+#include <cstdlib>
 #include <sys/stat.h>
 #endif
 
@@ -27,6 +39,35 @@ juce::File folderFromEnvironment (const char* name, const juce::String& windowsD
     juce::ignoreUnused (windowsDefault);
     return {};
 #endif
+}
+
+// The entry's path with every link resolved, or empty when not even a folder
+// above it exists.
+juce::String resolvedPath (const juce::File& f)
+{
+#if JUCE_WINDOWS
+    const auto handle = CreateFileW (f.getFullPathName().toWideCharPointer(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle != INVALID_HANDLE_VALUE)
+    {
+        std::vector<wchar_t> buffer (32768);
+        const auto n = GetFinalPathNameByHandleW (handle, buffer.data(), (DWORD) buffer.size(), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        CloseHandle (handle);
+        if (n > 0 && n < buffer.size())
+            return juce::String (buffer.data(), (size_t) n);
+    }
+#else
+    if (char* resolved = ::realpath (f.getFullPathName().toRawUTF8(), nullptr))
+    {
+        const auto path = juce::String::fromUTF8 (resolved);
+        std::free (resolved);
+        return path;
+    }
+#endif
+    const auto parent = f.getParentDirectory();
+    if (parent == f)
+        return {};
+    const auto folder = resolvedPath (parent);
+    return folder.isEmpty() ? juce::String() : folder + juce::File::getSeparatorString() + f.getFileName();
 }
 } // namespace
 
@@ -57,6 +98,30 @@ juce::String applicationFileName()
     return "TAMSEL.exe";
 #else
     return "TAMSEL";
+#endif
+}
+
+bool isSameEntry (const juce::File& a, const juce::File& b)
+{
+    const auto x = resolvedPath (a), y = resolvedPath (b);
+    if (x.isEmpty() || y.isEmpty())
+        return a == b;
+#if JUCE_WINDOWS
+    return x.equalsIgnoreCase (y);
+#else
+    return x == y;
+#endif
+}
+
+bool renameEntry (const juce::File& from, const juce::File& to)
+{
+#if JUCE_WINDOWS
+    return MoveFileExW (from.getFullPathName().toWideCharPointer(), to.getFullPathName().toWideCharPointer(), 0) != 0;
+#else
+    // rename() would replace an entry at to: refuse first.
+    if (to.exists() || to.isSymbolicLink())
+        return false;
+    return std::rename (from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8()) == 0;
 #endif
 }
 

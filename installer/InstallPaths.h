@@ -28,6 +28,15 @@ juce::File applicationInstallFolder();
     installed ("TAMSEL.exe" on Windows, "TAMSEL" elsewhere). */
 juce::String applicationFileName();
 
+/** True when both name one entry on disk once links are resolved (on
+    Windows also letter case and short names). An entry that does not exist
+    is resolved through the folders above it. */
+bool isSameEntry (const juce::File& a, const juce::File& b);
+
+/** Renames a file or folder within its volume: never copies, and never
+    replaces an existing entry at to. */
+bool renameEntry (const juce::File& from, const juce::File& to);
+
 /** Copies one file over any file of that name, keeping its permission bits
     where the file system has them (the installed application must stay
     executable). */

@@ -65,6 +65,30 @@ bool entryExists (const juce::File& f)
 {
     return f.exists() || f.isSymbolicLink();
 }
+
+// A link is removed, never what it points to.
+bool removeEntry (const juce::File& f)
+{
+    if (f.isDirectory() && !f.isSymbolicLink())
+        f.deleteRecursively (false);
+    else
+        f.deleteFile();
+    return !entryExists (f);
+}
+
+// Where a new or an old copy waits beside the target. A leftover of an earlier
+// run that ended before its clean-up is removed first where it can be.
+juce::File besideTarget (const juce::File& target, const char* suffix)
+{
+    const auto name = target.getFileName() + suffix;
+    const auto folder = target.getParentDirectory();
+    auto f = folder.getChildFile (name);
+    if (entryExists (f))
+        removeEntry (f);
+    for (int i = 2; entryExists (f); ++i)
+        f = folder.getChildFile (name + "-" + juce::String (i));
+    return f;
+}
 } // namespace
 
 juce::String productSlugOf (const juce::File& file)
@@ -91,18 +115,32 @@ void addToPlan (InstallPlan& plan, const juce::File& source, const juce::File& d
     plan.push_back ({index, {{source, destination}}});
 }
 
-InstallPlan findPlugins (const juce::File& folder)
+InstallPlan findPlugins (const juce::File& folder, juce::Array<juce::File>* skippedLinks)
 {
+    const auto skip = [skippedLinks] (const juce::File& link)
+    {
+        if (skippedLinks != nullptr)
+            skippedLinks->add (link);
+    };
+
     InstallPlan plan;
     const auto vst3Destination = vst3InstallFolder();
     const auto bundles = folder.getChildFile ("VST3");
-    if (bundles.isDirectory() && !bundles.isSymbolicLink())
+    if (bundles.isDirectory() && bundles.isSymbolicLink())
+        skip (bundles);
+    else if (bundles.isDirectory())
         for (const auto& bundle : bundles.findChildFiles (juce::File::findDirectories, false, "*.vst3", juce::File::FollowSymlinks::no))
+        {
             if (!bundle.isSymbolicLink())
                 addToPlan (plan, bundle, vst3Destination);
+            else if (productIndexOf (productSlugOf (bundle)) >= 0)
+                skip (bundle);
+        }
 
     const auto application = folder.getChildFile (applicationFileName());
-    if (application.existsAsFile() && !application.isSymbolicLink())
+    if (application.existsAsFile() && application.isSymbolicLink())
+        skip (application);
+    else if (application.existsAsFile())
         addToPlan (plan, application, applicationInstallFolder());
 
     std::stable_sort (plan.begin(), plan.end(), [] (const PlanGroup& a, const PlanGroup& b)
@@ -125,23 +163,43 @@ juce::String copyOne (const PlanItem& item)
         return copyFailed;
 
     const auto target = destination.getChildFile (name);
-    // Started from the install folder itself: the item is already in place,
-    // and deleting the "old copy" would delete the only one.
-    if (target == source)
+    // Started from the install folder itself, or reaching it through a link:
+    // the item is already in place, and replacing it would delete the only copy.
+    if (isSameEntry (target, source))
         return {};
-    if (entryExists (target))
+
+    const auto staging = besideTarget (target, ".orvane-new");
+    if (!(source.isDirectory() ? copyTree (source, staging) : copyFileKeepingMode (source, staging)))
     {
-        if (target.isDirectory() && !target.isSymbolicLink())
-            target.deleteRecursively (false);
-        else
-            target.deleteFile();
-        if (entryExists (target))
-            return "Couldn't replace the old " + name + ". Close your DAW and try again.";
+        removeEntry (staging);
+        return copyFailed;
     }
 
-    const auto copied = source.isDirectory() ? copyTree (source, target) : copyFileKeepingMode (source, target);
-    if (!copied)
+    if (!entryExists (target))
+    {
+        if (renameEntry (staging, target))
+            return {};
+        removeEntry (staging);
         return copyFailed;
+    }
+
+    const auto replaceFailed = "Couldn't replace the old " + name + ". Close your DAW and try again.";
+    const auto backup = besideTarget (target, ".orvane-old");
+    if (!renameEntry (target, backup))
+    {
+        removeEntry (staging);
+        return replaceFailed;
+    }
+    if (!renameEntry (staging, target))
+    {
+        renameEntry (backup, target);
+        removeEntry (staging);
+        return replaceFailed;
+    }
+
+    // What a host still holds open of the old copy stays behind under the
+    // backup name; the new copy is whole in its place either way.
+    removeEntry (backup);
     return {};
 }
 } // namespace orvane::installer

@@ -48,12 +48,19 @@ void addToPlan (InstallPlan& plan, const juce::File& source, const juce::File& d
 
 /** The plan for a download folder: every "*.vst3" folder directly inside its
     "VST3" folder, then the standalone application beside it. Symbolic links
-    are not taken, so nothing outside the download is copied. */
-InstallPlan findPlugins (const juce::File& folder);
+    are not taken, so nothing outside the download is copied; those that
+    would have been (the "VST3" folder, a product's bundle, the application)
+    are added to skippedLinks when it is given. */
+InstallPlan findPlugins (const juce::File& folder, juce::Array<juce::File>* skippedLinks = nullptr);
 
 /** Copies one item, replacing an older copy. Empty on success, else one of
     "Couldn't create <folder>", "Couldn't replace the old <name>. Close your
     DAW and try again." or "Couldn't copy <name>. Run the installer as
-    administrator.". */
+    administrator.".
+
+    The new copy is made beside the old one and swapped in, so the old copy
+    stays whole until the new one is: on any failure the old one is in its
+    place. An item that already is its own target (reached through a link, or
+    the installer started from the install folder) is left as it is. */
 juce::String copyOne (const PlanItem& item);
 } // namespace orvane::installer

@@ -55,8 +55,14 @@ juce::File snapshotFileFor (const juce::String& token)
 
 int runInstallMode (const juce::File& folder, std::FILE* out)
 {
-    const auto plan = findPlugins (folder);
+    juce::Array<juce::File> skippedLinks;
+    const auto plan = findPlugins (folder, &skippedLinks);
     int failures = plan.empty() ? 1 : 0;
+    const auto print = [out] (const juce::File& item, const juce::String& text)
+    {
+        std::fprintf (out, "%-28s %s\n", item.getFileName().toRawUTF8(), text.toRawUTF8());
+        std::fflush (out);
+    };
     for (const auto& group : plan)
     {
         for (const auto& item : group.items)
@@ -64,9 +70,14 @@ int runInstallMode (const juce::File& folder, std::FILE* out)
             const auto err = copyOne (item);
             if (err.isNotEmpty())
                 ++failures;
-            std::fprintf (out, "%-28s %s\n", item.source.getFileName().toRawUTF8(), err.isEmpty() ? "installed" : err.toRawUTF8());
-            std::fflush (out);
+            print (item.source, err.isEmpty() ? juce::String ("installed") : err);
         }
+    }
+    // Not installed, so not a success either.
+    for (const auto& link : skippedLinks)
+    {
+        ++failures;
+        print (link, "skipped: it is a link");
     }
     std::fprintf (out, "%s\n", failures > 0 ? "ORVANE install had problems" : "ORVANE installed");
     std::fflush (out);
@@ -89,5 +100,27 @@ bool runSnapshotMode (const juce::File& file, int knobCount)
         return false;
     juce::PNGImageFormat png;
     return png.writeImageToStream (image, stream) && (stream.flush(), stream.getStatus().wasOk());
+}
+
+int runScriptedMode (const CommandLineChoice& choice, const juce::String& applicationName, const juce::File& folder, std::FILE* out)
+{
+    const auto fail = [out] (const juce::String& text)
+    {
+        std::fprintf (out, "%s\n", text.toRawUTF8());
+        std::fflush (out);
+        return 1;
+    };
+
+    juce::InterProcessLock instance ("juceAppLock_" + applicationName);
+    if (!instance.enter (0))
+        return fail ("ORVANE Installer is already running. Close it and try again.");
+
+    if (choice.mode == CommandLineChoice::Mode::install)
+        return runInstallMode (folder, out);
+
+    const auto file = snapshotFileFor (choice.snapshotPath);
+    if (!runSnapshotMode (file, choice.knobCount))
+        return fail ("Couldn't write the snapshot " + (file == juce::File() ? choice.snapshotPath : file.getFullPathName()));
+    return 0;
 }
 } // namespace orvane::installer

@@ -34,12 +34,20 @@ int leadingNumber (const juce::String& token);
     relative path taken from the current working directory. */
 juce::File snapshotFileFor (const juce::String& token);
 
-/** Installs the plan of folder synchronously, printing one line per item and
-    the summary to out; returns the exit code (1 when an item failed or
-    nothing was found). */
+/** Installs the plan of folder synchronously, printing one line per item
+    (and per product skipped for being a link) and the summary to out;
+    returns the exit code (1 when an item failed or was skipped, or nothing
+    was found). */
 int runInstallMode (const juce::File& folder, std::FILE* out);
 
 /** Renders a fresh view with knobCount knobs landed at scale 2 into a PNG.
-    False when the file could not be written (nothing is reported). */
+    False when the file could not be written. */
 bool runSnapshotMode (const juce::File& file, int knobCount);
+
+/** Runs the snapshot or the install mode (the latter on folder) while holding
+    the installer's one-instance lock, the one JUCE takes for the window, so
+    windowed and scripted runs of any user exclude each other. Prints why
+    and returns 1 when another installer holds it, or when the snapshot
+    could not be written; else the mode's exit code. */
+int runScriptedMode (const CommandLineChoice& choice, const juce::String& applicationName, const juce::File& folder, std::FILE* out);
 } // namespace orvane::installer

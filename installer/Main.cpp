@@ -5,6 +5,10 @@
 #include "InstallerModes.h"
 #include "InstallerView.h"
 
+#if JUCE_WINDOWS
+#include "WindowsStartup.h"
+#endif
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdio>
@@ -45,19 +49,22 @@ public:
 
     const juce::String getApplicationName() override { return "ORVANE Installer"; }
     const juce::String getApplicationVersion() override { return ORVANE_INSTALLER_VERSION; }
-    bool moreThanOneInstanceAllowed() override { return false; }
+    // A scripted run takes the one-instance lock itself, so that a second one
+    // can say why it does nothing and fail; a second window just ends.
+    bool moreThanOneInstanceAllowed() override { return parseCommandLine (getCommandLineParameters()).mode != CommandLineChoice::Mode::window; }
 
     void initialise (const juce::String& commandLine) override
     {
+#if JUCE_WINDOWS
+        // JUCE's start-up attaches the parent's console only for MSVC builds.
+        attachParentConsole();
+#endif
         const auto choice = parseCommandLine (commandLine);
         switch (choice.mode)
         {
             case CommandLineChoice::Mode::snapshot:
-                runSnapshotMode (snapshotFileFor (choice.snapshotPath), choice.knobCount);
-                quit();
-                return;
             case CommandLineChoice::Mode::install:
-                setApplicationReturnValue (runInstallMode (installerFolder(), stdout));
+                setApplicationReturnValue (runScriptedMode (choice, getApplicationName(), installerFolder(), stdout));
                 quit();
                 return;
             case CommandLineChoice::Mode::window:

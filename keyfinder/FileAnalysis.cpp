@@ -3,6 +3,7 @@
 #include "KeyDetector.h"
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace orvane
@@ -30,25 +31,75 @@ void FileAnalysis::run()
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
 
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    // As the manager opens a file, but through a stream that counts what the
+    // reader takes from it.
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    CountingStream* source = nullptr;
+    for (int i = 0; i < formats.getNumKnownFormats() && reader == nullptr; ++i)
+    {
+        auto* format = formats.getKnownFormat (i);
+        if (!format->canHandleFile (file))
+            continue;
+        auto in = file.createInputStream();
+        if (in == nullptr)
+            continue;
+        auto counted = std::make_unique<CountingStream> (std::move (in));
+        source = counted.get();
+        reader.reset (format->createReaderFor (counted.release(), true));
+    }
+
     if (reader == nullptr)
     {
         finish (true);
         return;
     }
 
-    analyseReader (*reader);
+    analyseReader (*reader, source);
 }
 
-void FileAnalysis::analyseReader (juce::AudioFormatReader& reader)
+namespace
+{
+// Frames a file of this many bytes can hold: exact for the uncompressed
+// formats; for the compressed ones a ceiling no real file reaches (a FLAC
+// frame of digital silence packs at most 65535 samples into about a dozen
+// bytes).
+juce::int64 framesTheFileCanHold (const juce::AudioFormatReader& reader, juce::int64 bytes)
+{
+    if (bytes <= 0)
+        return 0;
+    const auto format = reader.getFormatName();
+    if (format == "WAV file" || format == "AIFF file")
+        return bytes / (juce::int64) juce::jmax (1u, reader.numChannels * reader.bitsPerSample / 8);
+
+    constexpr juce::int64 compressedFramesPerByte = 8192;
+    constexpr auto most = std::numeric_limits<juce::int64>::max();
+    return bytes > most / compressedFramesPerByte ? most : bytes * compressedFramesPerByte;
+}
+
+bool isSilent (const juce::AudioBuffer<float>& buffer, int count)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        const float* data = buffer.getReadPointer (ch);
+        for (int i = 0; i < count; ++i)
+            if (data[i] != 0.0f)
+                return false;
+    }
+    return true;
+}
+} // namespace
+
+void FileAnalysis::analyseReader (juce::AudioFormatReader& reader, CountingStream* source)
 {
     const double rate = reader.sampleRate;
-    const juce::int64 length = reader.lengthInSamples;
+    juce::int64 length = reader.lengthInSamples;
     if (reader.numChannels < 1 || !std::isfinite (rate) || rate <= 0.0 || length < 0)
     {
         finish (true);
         return;
     }
+    if (source != nullptr)
+        length = juce::jmin (length, framesTheFileCanHold (reader, source->getTotalLength()));
 
     auto detector = std::make_unique<KeyDetector>();
     detector->prepare (rate);
@@ -62,17 +113,32 @@ void FileAnalysis::analyseReader (juce::AudioFormatReader& reader)
     std::vector<float> mono ((size_t) blockSize, 0.0f);
 
     int blocksTried = 0, blocksRead = 0;
-    for (juce::int64 offset = 0; offset < length && !threadShouldExit(); offset += blockSize)
+    bool stopped = false;
+    for (juce::int64 offset = 0; offset < length; offset += blockSize)
     {
+        if (threadShouldExit())
+        {
+            stopped = true;
+            break;
+        }
+
         const int count = (int) juce::jmin ((juce::int64) blockSize, length - offset);
+        const auto bytesBefore = source != nullptr ? source->getBytesDelivered() : 0;
 
         // A failed read may leave the previous block or garbage behind: feed
         // silence instead, which the detector skips.
         ++blocksTried;
-        if (reader.read (buffer.getArrayOfWritePointers(), channels, offset, count))
-            ++blocksRead;
-        else
+        const bool ok = reader.read (buffer.getArrayOfWritePointers(), channels, offset, count);
+        if (!ok)
             buffer.clear();
+        samplesRead.store (offset + count);
+
+        // Nothing taken from a file that has run out: the header claimed more
+        // than there is, and the reader only makes up zeros from here on.
+        if (source != nullptr && source->getBytesDelivered() == bytesBefore && source->isExhausted() && isSilent (buffer, count))
+            break;
+        if (ok)
+            ++blocksRead;
 
         for (int i = 0; i < count; ++i)
         {
@@ -92,6 +158,8 @@ void FileAnalysis::analyseReader (juce::AudioFormatReader& reader)
         finish (true);
         return;
     }
+    if (!stopped)
+        progress.store (1.0);
 
     const juce::ScopedLock lock (resultLock);
     result = computeKeyResult (*detector);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CountingStream.h"
 #include "KeyResult.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -16,6 +17,9 @@ namespace orvane
     file counts equally. The board polls done, failed and progress and copies
     the result once done is set.
 
+    The analysis never runs past what the file can hold or past the end of the
+    data its reads really deliver, whatever length the header claims.
+
     Construct, then startThread(). Destruction asks the thread to stop and
     waits for it; the thread checks once per block, so this is short.
 */
@@ -31,8 +35,10 @@ public:
     void run() override;
 
     /** Feeds an opened reader through a fresh detector and publishes the result.
-        run() does this after opening the file; exposed for readers of any kind. */
-    void analyseReader (juce::AudioFormatReader& reader);
+        run() does this after opening the file; exposed for readers of any kind.
+        source, when given, is the stream the reader decodes from: it bounds
+        the length by the file's size and ends the analysis where its data does. */
+    void analyseReader (juce::AudioFormatReader& reader, CountingStream* source = nullptr);
 
     /** A copy of the result, taken under the lock; cleared until done. */
     KeyResult getResult() const;
@@ -43,9 +49,10 @@ public:
     const double highHz;
     const double memorySeconds = 0.0;
 
-    std::atomic<bool> done{false};     // finished, successfully or not
-    std::atomic<bool> failed{false};   // the file could not be read
-    std::atomic<double> progress{0.0}; // fraction of the file's samples read, 0..1
+    std::atomic<bool> done{false};           // finished, successfully or not
+    std::atomic<bool> failed{false};         // the file could not be read
+    std::atomic<double> progress{0.0};       // fraction of the file's samples read, 0..1
+    std::atomic<juce::int64> samplesRead{0}; // sample frames taken from the reader so far
 
 private:
     void finish (bool unreadable);

@@ -71,6 +71,8 @@ TamselBoard::TamselBoard (Tamsel& p)
         auto* b = presetButtons.add (new juce::TextButton (shortName));
         b->setName (shortName);
         b->setColour (juce::TextButton::buttonColourId, pink);
+        // Lit, the button keeps the accent rather than JUCE's dark default.
+        b->setColour (juce::TextButton::buttonOnColourId, pink);
         b->setTooltip (name);
         b->getProperties().set ("popIcon", k % 3);
         b->onClick = [this, k]
@@ -336,19 +338,22 @@ void TamselBoard::timerCallback()
 
     if (mode == 1 && fileAnalysis != nullptr)
     {
+        // done first: failed is final once done is seen, so a damaged file is
+        // never taken for an analysed one.
         const auto name = fileAnalysis->file.getFileName();
-        if (fileAnalysis->failed.load())
+        if (!fileAnalysis->done.load())
         {
-            statusLine = "Could not read " + name;
+            statusLine = "Analysing " + name + "  " + juce::String ((int) (fileAnalysis->progress.load() * 100.0)) + "%";
         }
-        else if (fileAnalysis->done.load())
+        else if (fileAnalysis->failed.load())
         {
-            shownResult = fileAnalysis->getResult();
-            statusLine = name + "  (" + juce::String (shownResult.secondsAnalysed, 0) + " s analysed)";
+            shownResult.clear();
+            statusLine = "Could not read " + name;
         }
         else
         {
-            statusLine = "Analysing " + name + "  " + juce::String ((int) (fileAnalysis->progress.load() * 100.0)) + "%";
+            shownResult = fileAnalysis->getResult();
+            statusLine = name + "  (" + juce::String (shownResult.secondsAnalysed, 0) + " s analysed)";
         }
     }
     else
@@ -397,6 +402,9 @@ void TamselBoard::filesDropped (const juce::StringArray& files, int, int)
     fileAnalysis = std::make_unique<FileAnalysis> (juce::File (files[0]), bass / 100.0, low, high);
     fileAnalysis->startThread();
     mode = 1;
+    // Until the file's own result is in, nothing under its status line may
+    // pass for its key.
+    shownResult.clear();
 }
 
 } // namespace orvane

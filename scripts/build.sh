@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds every deliverable in Release and installs
-# the VST3 bundles into ~/.vst3, where Linux hosts look for them.
+# Installs what is missing, builds every deliverable in Release, installs the
+# VST3 bundles into ~/.vst3, where Linux hosts look for them, and cross-builds
+# the Windows deliverables into build-win/.
 set -euo pipefail
 source "$(dirname "$0")/configure.sh"
 
@@ -15,3 +16,5 @@ for bundle in "$build"/artefacts/VST3/*.vst3; do
     cp -r "$bundle" "$dest/"
     echo "installed $(basename "$bundle") into $dest"
 done
+
+"$here/scripts/build-windows.sh"

@@ -16,5 +16,5 @@ orvane_build() {
     options=("$@")
     cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "${configure[@]}"
-    cmake --build "$dir" --parallel "$(nproc)" "${options[@]}"
+    cmake --build "$dir" --parallel "${ORVANE_JOBS:-$(nproc)}" "${options[@]}"
 }

@@ -56,6 +56,9 @@ public:
     int ringPos = 0;
     int hopCounter = 0;
     bool firstFrame = true;
+    /** Samples for which frames leave the noise print alone: their window holds
+        input the processor base replaced by 0, which is no silence to learn. */
+    int printHold = 0;
     Fft fft;
     std::vector<double> window;
     std::vector<double> smoothedPower;
@@ -65,6 +68,9 @@ public:
     std::array<std::vector<double>, 2> inputRing;
     std::array<std::vector<double>, 2> outputRing;
     std::array<std::vector<std::complex<double>>, 2> spectrum;
+
+    /** The bin each point of the noise curve reads, set by prepareDsp. */
+    std::array<int, noiseCurvePoints> curveBins{};
 };
 
 } // namespace orvane

@@ -1,6 +1,7 @@
 // Draws the family's embedded images: the badge, the 64-frame knob base strip
-// and one tinted knob face per product. Everything is vector drawing into ARGB
-// images (no fonts, no randomness), so the output is the same on every run.
+// and one tinted knob face per product, and the badge at 256 px for the Windows
+// program icons. Everything is vector drawing into ARGB images (no fonts, no
+// randomness), so the output is the same on every run.
 //
 // Usage: orvane_artwork_generator <output folder>
 
@@ -323,7 +324,7 @@ int main (int argc, char** argv)
         return 2;
     }
     const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[argc - 1])));
-    if (!check && !folder.createDirectory())
+    if (!check && !folder.getChildFile ("windows").createDirectory())
     {
         std::fprintf (stderr, "cannot create %s\n", argv[argc - 1]);
         return 1;
@@ -341,5 +342,6 @@ int main (int argc, char** argv)
     for (const auto& product : products)
         emit (makeFace (128, product, false), (juce::String ("knob_") + product.slug + "_128.png").toRawUTF8());
     emit (makeFace (256, products[11], true), "knob_tamsel_256.png");
+    emit (makeBadge (256), "windows/orvane_icon_256.png");
     return failures == 0 ? 0 : 1;
 }

@@ -115,13 +115,27 @@ TEST_F (InstallPlanTest, NamesDifferingInCaseShareOneGroupInListingOrder)
 
 TEST (InstallPaths, EnvironmentFirstThenUserFolders)
 {
+#if JUCE_WINDOWS
+    const juce::String commonFolder ("D:\\Common"), programsFolder ("D:\\Programs");
+#else
+    const juce::String commonFolder ("/opt/common"), programsFolder ("/opt/programs");
+#endif
     {
-        ScopedEnv common ("CommonProgramFiles", "/opt/common");
-        ScopedEnv programs ("ProgramFiles", "/opt/programs");
-        EXPECT_EQ (vst3InstallFolder(), juce::File ("/opt/common/VST3"));
-        EXPECT_EQ (applicationInstallFolder(), juce::File ("/opt/programs/ORVANE"));
+        ScopedEnv common ("CommonProgramFiles", commonFolder.toRawUTF8());
+        ScopedEnv programs ("ProgramFiles", programsFolder.toRawUTF8());
+        EXPECT_EQ (vst3InstallFolder(), juce::File (commonFolder).getChildFile ("VST3"));
+        EXPECT_EQ (applicationInstallFolder(), juce::File (programsFolder).getChildFile ("ORVANE"));
     }
-#if !JUCE_WINDOWS
+#if JUCE_WINDOWS
+    for (const char* value : {(const char*) nullptr, "relative\\folder"})
+    {
+        ScopedEnv common ("CommonProgramFiles", value);
+        ScopedEnv programs ("ProgramFiles", value);
+        EXPECT_EQ (vst3InstallFolder().getFullPathName(), "C:\\Program Files\\Common Files\\VST3");
+        EXPECT_EQ (applicationInstallFolder().getFullPathName(), "C:\\Program Files\\ORVANE");
+    }
+    EXPECT_EQ (applicationFileName(), "TAMSEL.exe");
+#else
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     for (const char* value : {(const char*) nullptr, "", "relative/folder"})
     {
@@ -167,16 +181,41 @@ TEST_F (CopyOneTest, PermissionBitsAreKeptButNotSetUserId)
 }
 #endif
 
-TEST_F (CopyOneTest, ItemAlreadyInItsPlaceIsKept)
+TEST_F (CopyOneTest, ItemThatIsItsOwnTargetIsLeftInPlace)
 {
-    // the installer started from the install folders themselves
+    if (!canMakeSymbolicLinks())
+        GTEST_SKIP() << "this process cannot make symbolic links";
     const auto bundle = addBundle ("ORVANE Nubrel.vst3", "only copy");
     const auto app = addApplication();
+    const auto linkedDownload = root.getChildFile ("download-link");
+    ASSERT_TRUE (download.createSymbolicLink (linkedDownload, true));
+    const auto linkedBundle = vst3Destination().getChildFile (bundle.getFileName());
+    vst3Destination().createDirectory();
+    ASSERT_TRUE (bundle.createSymbolicLink (linkedBundle, true));
 
-    EXPECT_EQ (copyOne ({bundle, bundle.getParentDirectory()}), juce::String());
-    EXPECT_EQ (copyOne ({app, download}), juce::String());
-    EXPECT_EQ (bundle.getChildFile ("Contents/x86_64-linux/plugin.so").loadFileAsString(), "only copy");
-    EXPECT_EQ (app.loadFileAsString(), "application");
+    struct Case
+    {
+        const char* what;
+        PlanItem item;
+    };
+    const Case cases[] = {
+        {"started from the install folders themselves", {bundle, bundle.getParentDirectory()}},
+        {"", {app, download}},
+        {"install folder a link to the download", {bundle, linkedDownload.getChildFile ("VST3")}},
+        {"", {app, linkedDownload}},
+        {"install folder reached through a link and a dot-dot", {app, linkedDownload.getChildFile ("VST3/..")}},
+        {"the installed entry a link to the download's", {bundle, vst3Destination()}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (copyOne (c.item), juce::String());
+        EXPECT_EQ (bundle.getChildFile ("Contents/x86_64-linux/plugin.so").loadFileAsString(), "only copy");
+        EXPECT_TRUE (bundle.getChildFile ("Contents/Resources/moduleinfo.json").existsAsFile());
+        EXPECT_EQ (app.loadFileAsString(), "application");
+    }
+    EXPECT_EQ (download.getChildFile ("VST3").getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+    EXPECT_EQ (download.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
 }
 
 TEST_F (CopyOneTest, OlderCopyIsReplacedCompletelyWithoutFollowingLinks)
@@ -221,29 +260,102 @@ TEST_F (CopyOneTest, ErrorTexts)
     EXPECT_EQ (copyOne ({missing, vst3Destination()}), "Couldn't copy ORVANE Krevin.vst3. Run the installer as administrator.");
 }
 
-TEST_F (CopyOneTest, LockedOldCopyCannotBeReplaced)
+/** Root may change anything; an immutable entry stands in for one a host
+    holds. Everything under the tree is made mutable again at the end,
+    wherever the entries were moved to. */
+class ImmutableEntries
 {
-    const auto bundle = addBundle ("ORVANE Nubrel.vst3");
-    const auto old = vst3Destination().getChildFile ("ORVANE Nubrel.vst3");
-    const auto locked = old.getChildFile ("Contents/plugin.so");
-    locked.create();
-
-    // Root may delete anything; an immutable file stands in for one a host holds.
-    const auto path = locked.getFullPathName().quoted();
-    if (std::system (("chattr +i " + path + " 2>/dev/null").toRawUTF8()) != 0)
+public:
+    explicit ImmutableEntries (const juce::File& treeToClear)
+        : tree (treeToClear)
     {
-        old.setReadOnly (true, true);
-        if (juce::File (old.getChildFile ("Contents/probe")).create().wasOk())
-        {
-            old.setReadOnly (false, true);
-            GTEST_SKIP() << "cannot lock a file here";
-        }
     }
 
-    const auto result = copyOne ({bundle, vst3Destination()});
-    std::system (("chattr -i " + path + " 2>/dev/null").toRawUTF8());
-    old.setReadOnly (false, true);
-    EXPECT_EQ (result, "Couldn't replace the old ORVANE Nubrel.vst3. Close your DAW and try again.");
-    EXPECT_TRUE (locked.exists());
+    ~ImmutableEntries() { std::system (("chattr -R -i " + tree.getFullPathName().quoted() + " 2>/dev/null").toRawUTF8()); }
+
+    /** False where the file system has no such flag. */
+    bool add (const juce::File& f) { return std::system (("chattr +i " + f.getFullPathName().quoted() + " 2>/dev/null").toRawUTF8()) == 0; }
+
+private:
+    juce::File tree;
+};
+
+/** Every entry directly in folder other than the named one. */
+juce::StringArray othersIn (const juce::File& folder, const juce::String& name)
+{
+    juce::StringArray names;
+    for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
+        if (f.getFileName() != name)
+            names.add (f.getFileName());
+    return names;
+}
+
+TEST_F (CopyOneTest, OldCopyThatCannotBeMovedAsideStaysWhole)
+{
+    const auto bundle = addBundle ("ORVANE Nubrel.vst3", "new");
+    const auto old = vst3Destination().getChildFile ("ORVANE Nubrel.vst3");
+    old.getChildFile ("Contents/x86_64-linux/plugin.so").create();
+    old.getChildFile ("Contents/x86_64-linux/plugin.so").replaceWithText ("old");
+    old.getChildFile ("Contents/Resources/moduleinfo.json").create();
+
+    ImmutableEntries held (root);
+    if (!held.add (old))
+        GTEST_SKIP() << "cannot lock a folder here";
+
+    EXPECT_EQ (copyOne ({bundle, vst3Destination()}), "Couldn't replace the old ORVANE Nubrel.vst3. Close your DAW and try again.");
+    EXPECT_EQ (old.getChildFile ("Contents/x86_64-linux/plugin.so").loadFileAsString(), "old");
+    EXPECT_TRUE (old.getChildFile ("Contents/Resources/moduleinfo.json").existsAsFile());
+    EXPECT_EQ (othersIn (vst3Destination(), old.getFileName()), juce::StringArray()) << "the new copy was left behind";
+}
+
+TEST_F (CopyOneTest, OldCopyHeldInPartStillMakesWayForTheWholeNewOne)
+{
+    const auto bundle = addBundle ("ORVANE Nubrel.vst3", "new");
+    const auto old = vst3Destination().getChildFile ("ORVANE Nubrel.vst3");
+    const auto loaded = old.getChildFile ("Contents/x86_64-linux/plugin.so");
+    loaded.create();
+    loaded.replaceWithText ("old");
+    old.getChildFile ("Contents/stale.txt").create();
+
+    ImmutableEntries held (root);
+    if (!held.add (loaded))
+        GTEST_SKIP() << "cannot lock a file here";
+
+    EXPECT_EQ (copyOne ({bundle, vst3Destination()}), juce::String());
+    EXPECT_EQ (old.getChildFile ("Contents/x86_64-linux/plugin.so").loadFileAsString(), "new");
+    EXPECT_TRUE (old.getChildFile ("Contents/Resources/moduleinfo.json").existsAsFile());
+    EXPECT_FALSE (old.getChildFile ("Contents/stale.txt").exists());
+    // The held file waits under another name, where no host looks for a bundle.
+    const auto left = othersIn (vst3Destination(), old.getFileName());
+    ASSERT_EQ (left.size(), 1);
+    EXPECT_FALSE (left[0].endsWith (".vst3")) << left[0];
+}
+
+TEST_F (CopyOneTest, FailedCopyLeavesTheOldCopyWhole)
+{
+    const auto app = addApplication();
+    const auto bundle = addBundle ("ORVANE Nubrel.vst3", "new");
+    const auto old = vst3Destination().getChildFile ("ORVANE Nubrel.vst3");
+    old.getChildFile ("Contents/x86_64-linux/plugin.so").create();
+    old.getChildFile ("Contents/x86_64-linux/plugin.so").replaceWithText ("old");
+    const auto oldApp = appDestination().getChildFile (app.getFileName());
+    appDestination().createDirectory();
+    oldApp.replaceWithText ("old application");
+
+    // The download vanished between the scan and the copy.
+    ASSERT_TRUE (download.getChildFile ("VST3").deleteRecursively());
+    ASSERT_TRUE (app.deleteFile());
+    EXPECT_EQ (copyOne ({bundle, vst3Destination()}), "Couldn't copy ORVANE Nubrel.vst3. Run the installer as administrator.");
+    EXPECT_EQ (copyOne ({app, appDestination()}), "Couldn't copy " + app.getFileName() + ". Run the installer as administrator.");
+    EXPECT_EQ (old.getChildFile ("Contents/x86_64-linux/plugin.so").loadFileAsString(), "old");
+    EXPECT_EQ (oldApp.loadFileAsString(), "old application");
+
+    // No room beside the old copy for the new one.
+    addBundle ("ORVANE Nubrel.vst3", "new");
+    ImmutableEntries held (root);
+    if (!held.add (vst3Destination()))
+        GTEST_SKIP() << "cannot lock a folder here";
+    EXPECT_EQ (copyOne ({bundle, vst3Destination()}), "Couldn't copy ORVANE Nubrel.vst3. Run the installer as administrator.");
+    EXPECT_EQ (old.getChildFile ("Contents/x86_64-linux/plugin.so").loadFileAsString(), "old");
 }
 } // namespace orvane::installer::test

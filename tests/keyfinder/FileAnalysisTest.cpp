@@ -98,6 +98,7 @@ protected:
         bool failed = false;
         KeyResult result;
         std::vector<double> progress; // as seen by a poller
+        juce::int64 samplesRead = 0;
     };
 
     /** Runs the analysis thread to the end as the board would, polling it. */
@@ -116,10 +117,46 @@ protected:
         outcome.progress.push_back (analysis.progress.load());
         outcome.failed = analysis.failed.load();
         outcome.result = analysis.getResult();
+        outcome.samplesRead = analysis.samplesRead.load();
         return outcome;
     }
 
     static Channels stereo (const std::vector<float>& mono) { return {mono, mono}; }
+
+    /** A mono 16-bit WAV at 44.1 kHz whose header claims far more than
+        follows: a RIFF data size of 0xFFFFFFFF, or an RF64 ds64 chunk
+        claiming 2^62 bytes. */
+    static bool writeOverstatedWav (const juce::File& file, const std::vector<float>& samples, bool rf64)
+    {
+        juce::MemoryOutputStream out;
+        const auto id = [&] (const char* fourCC)
+        { out.write (fourCC, 4); };
+        id (rf64 ? "RF64" : "RIFF");
+        out.writeInt (-1);
+        id ("WAVE");
+        if (rf64)
+        {
+            id ("ds64");
+            out.writeInt (28);
+            out.writeInt64 ((juce::int64) 1 << 62); // RIFF size
+            out.writeInt64 ((juce::int64) 1 << 62); // data size
+            out.writeInt64 (0);
+            out.writeInt (0);
+        }
+        id ("fmt ");
+        out.writeInt (16);
+        out.writeShort (1); // PCM
+        out.writeShort (1);
+        out.writeInt (44100);
+        out.writeInt (88200);
+        out.writeShort (2);
+        out.writeShort (16);
+        id ("data");
+        out.writeInt (-1);
+        for (const float x : samples)
+            out.writeShort ((short) juce::roundToInt (x * 32767.0f));
+        return file.replaceWithData (out.getData(), out.getDataSize());
+    }
 
     juce::File folder;
 };
@@ -292,6 +329,83 @@ TEST_F (FileAnalysisTest, EmptyAudioFinishesWithNothingAnalysed)
     const auto outcome = analyse (file);
     EXPECT_FALSE (outcome.failed);
     EXPECT_EQ (outcome.result.secondsAnalysed, 0.0);
+}
+
+TEST_F (FileAnalysisTest, HeadersClaimingMoreThanTheFileHoldsEndWithItsData)
+{
+    const int realFrames = 44100 * 3;
+    const auto aMinor = renderChord ({noteHz (57), noteHz (60), noteHz (64)}, 44100.0, realFrames);
+
+    struct Case
+    {
+        const char* fileName;
+        bool rf64;
+        bool withAudio;
+    };
+    const Case cases[] = {
+        {"rf64-claims-2-62.wav", true, true},
+        {"riff-claims-4-gib.wav", false, true},
+        {"rf64-header-only.wav", true, false},
+        {"riff-header-only.wav", false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.fileName);
+        const auto file = folder.getChildFile (c.fileName);
+        ASSERT_TRUE (writeOverstatedWav (file, c.withAudio ? aMinor : std::vector<float>(), c.rf64));
+
+        const auto outcome = analyse (file);
+        EXPECT_LE (outcome.samplesRead, realFrames + FileAnalysis::blockSize);
+        EXPECT_EQ (outcome.failed, !c.withAudio);
+        if (c.withAudio)
+        {
+            EXPECT_EQ (outcome.progress.back(), 1.0);
+            EXPECT_GT (outcome.result.secondsAnalysed, 2.0);
+            ASSERT_FALSE (outcome.result.ranking.empty());
+            EXPECT_EQ (keyName (outcome.result.ranking[0]), "A minor");
+        }
+        else
+        {
+            EXPECT_TRUE (outcome.result.ranking.empty());
+        }
+    }
+}
+
+TEST_F (FileAnalysisTest, Mp3WithADamagedFrameCountEndsWithItsData)
+{
+    if (!lameAvailable())
+        GTEST_SKIP() << "the lame encoder is not installed (scripts/deps.sh installs it)";
+
+    const auto file = folder.getChildFile ("damaged.mp3");
+    const int realFrames = 44100 * 3;
+    ASSERT_TRUE (writeMp3 (file, stereo (renderChord ({noteHz (62), noteHz (66), noteHz (69)}, 44100.0, realFrames)), 44100.0));
+
+    // Bit 30 of the frame count in the encoder's Info tag: the reader then
+    // takes the file for almost a year of audio.
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file.loadFileAsData (bytes));
+    auto* data = static_cast<juce::uint8*> (bytes.getData());
+    size_t at = 0;
+    while (at + 12 < bytes.getSize() && std::memcmp (data + at, "Info", 4) != 0 && std::memcmp (data + at, "Xing", 4) != 0)
+        ++at;
+    ASSERT_LT (at + 12, bytes.getSize()) << "no Info tag";
+    ASSERT_NE (data[at + 7] & 1, 0) << "the tag holds no frame count";
+    data[at + 8] ^= 0x40;
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+    {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+        ASSERT_NE (reader, nullptr);
+        ASSERT_GT (reader->lengthInSamples, (juce::int64) 1 << 40) << "the damage did not reach the length";
+    }
+
+    const auto outcome = analyse (file);
+    EXPECT_FALSE (outcome.failed);
+    EXPECT_LE (outcome.samplesRead, realFrames + 2 * FileAnalysis::blockSize);
+    EXPECT_EQ (outcome.progress.back(), 1.0);
+    ASSERT_FALSE (outcome.result.ranking.empty());
+    EXPECT_EQ (keyName (outcome.result.ranking[0]), "D major");
 }
 
 //==============================================================================

@@ -66,6 +66,7 @@ TEST_F (TamselBoardTest, ControlsAreBuiltAndLaidOutAtTheDesignSize)
         EXPECT_EQ (p->getTooltip(), processor.getProgramName (k));
         EXPECT_EQ ((int) p->getProperties()["popIcon"], k % 3);
         EXPECT_EQ (p->findColour (juce::TextButton::buttonColourId), juce::Colour (0xffff2d95));
+        EXPECT_EQ (p->findColour (juce::TextButton::buttonOnColourId), juce::Colour (0xffff2d95));
         EXPECT_EQ (p->getBounds(), juce::Rectangle<int> (93 + 115 * k, 96, 109, 28));
     }
 
@@ -232,18 +233,68 @@ TEST_F (TamselBoardTest, DroppedFileIsAnalysedWithTheSettingsOfTheDrop)
     EXPECT_TRUE (processor.listening.load());
 }
 
-TEST_F (TamselBoardTest, UnreadableFileKeepsTheShownResult)
+/** A WAV header claiming 4 GiB of samples with none behind it. */
+juce::File writeHeaderOnlyWav (const juce::File& file)
+{
+    juce::MemoryOutputStream out;
+    out.write ("RIFF", 4);
+    out.writeInt (-1);
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort (1);
+    out.writeShort (1);
+    out.writeInt (44100);
+    out.writeInt (88200);
+    out.writeShort (2);
+    out.writeShort (16);
+    out.write ("data", 4);
+    out.writeInt (-1);
+    file.replaceWithData (out.getData(), out.getDataSize());
+    return file;
+}
+
+// The best key's badge, pink whenever a ranking is painted.
+bool showsARanking (const juce::Image& board) { return isPinkish (board.getPixelAt (380, 189)); }
+
+TEST_F (TamselBoardTest, UnderAFileStatusOnlyThatFilesRankingIsShown)
 {
     auto& b = makeBoard();
-    const auto junk = folder.getChildFile ("voice memo.m4a");
-    junk.replaceWithText ("not audio");
-    b.showResult (scriptedResult ({0.6, 0.2, 0.1, 0.05, 0.05}));
+    click (b.getListenButton());
+    listenToChord (processor, 5.0);
+    b.timerCallback();
+    ASSERT_FALSE (b.getShownResult().ranking.empty());
+    ASSERT_TRUE (showsARanking (render (b)));
 
-    b.filesDropped ({junk.getFullPathName()}, 0, 0);
+    // While a file is analysed, the live ranking is gone.
+    const auto song = writeChordWav (folder.getChildFile ("song.wav"), 20.0);
+    b.filesDropped ({song.getFullPathName()}, 0, 0);
+    EXPECT_TRUE (b.getShownResult().ranking.empty());
+    EXPECT_EQ (b.getShownResult().secondsAnalysed, 0.0);
+    EXPECT_FALSE (showsARanking (render (b)));
     ASSERT_TRUE (waitForFile (b));
-    EXPECT_TRUE (b.getFileAnalysis()->failed.load());
-    EXPECT_EQ (b.getStatusLine(), "Could not read voice memo.m4a");
-    EXPECT_EQ (b.getShownResult().ranking.size(), 5u);
+    EXPECT_TRUE (b.getStatusLine().startsWith ("song.wav  (")) << b.getStatusLine();
+    EXPECT_TRUE (showsARanking (render (b)));
+
+    // Unreadable or damaged files end with no ranking at all, not the last
+    // one, and are never called analysed.
+    const auto memo = folder.getChildFile ("voice memo.m4a");
+    memo.replaceWithText ("not audio");
+    for (const auto& file : {memo, writeHeaderOnlyWav (folder.getChildFile ("damaged.wav"))})
+    {
+        SCOPED_TRACE (file.getFileName());
+        b.filesDropped ({file.getFullPathName()}, 0, 0);
+        for (int tick = 0; tick < 2000 && !b.getFileAnalysis()->done.load(); ++tick)
+        {
+            b.timerCallback();
+            EXPECT_FALSE (b.getStatusLine().contains ("analysed")) << b.getStatusLine();
+            juce::Thread::sleep (1);
+        }
+        ASSERT_TRUE (waitForFile (b));
+        EXPECT_TRUE (b.getFileAnalysis()->failed.load());
+        EXPECT_EQ (b.getStatusLine(), "Could not read " + file.getFileName());
+        EXPECT_TRUE (b.getShownResult().ranking.empty());
+        EXPECT_FALSE (showsARanking (render (b)));
+    }
 }
 
 TEST_F (TamselBoardTest, SecondDropReplacesTheFirstAnalysis)
@@ -308,6 +359,30 @@ TEST_F (TamselBoardTest, RankingRowsColourTheBestKeyAndKeepThinBarsVisible)
         b.showResult (result);
         EXPECT_EQ (isPinkish (render (b).getPixelAt (380, (int) rowCentre (0))), seconds >= 1.0) << seconds;
     }
+}
+
+TEST_F (TamselBoardTest, LitPresetButtonKeepsTheAccent)
+{
+    auto& b = makeBoard();
+    processor.setCurrentProgram (3);
+    b.timerCallback();
+    auto& lit = *b.getPresetButton (3);
+    ASSERT_TRUE (lit.getToggleState());
+    const auto image = render (lit);
+    const juce::Colour accent (0xffff2d95);
+
+    // Along the lower face (below the gloss, icon and text aside) the accent
+    // shows, and nothing of JUCE's dark default.
+    const int y = (int) (lit.getHeight() * 0.7f);
+    int inAccent = 0, dark = 0, total = 0;
+    for (int x = 24; x < lit.getWidth() - 20; ++x, ++total)
+    {
+        const auto c = image.getPixelAt (x, y);
+        dark += isDark (c) ? 1 : 0;
+        inAccent += std::abs (c.getHue() - accent.getHue()) < 0.06f && c.getSaturation() > 0.6f && c.getBrightness() > 0.6f ? 1 : 0;
+    }
+    EXPECT_GT (inAccent, total / 2);
+    EXPECT_EQ (dark, 0);
 }
 
 TEST_F (TamselBoardTest, ListenButtonGlowsAndPulsesOnlyWithMotionAllowed)

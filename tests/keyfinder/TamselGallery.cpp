@@ -77,6 +77,8 @@ TEST (TamselGallery, BoardStates)
 
         const auto wav = writeChordWav (folder.getChildFile ("triad.wav"), 10.0);
         board.filesDropped ({wav.getFullPathName()}, 0, 0);
+        board.timerCallback();
+        sheet.add ("dropped file, analysis running (no ranking yet)", render (board));
         ASSERT_TRUE (waitForFile (board));
         sheet.add ("dropped file analysed", render (board));
 

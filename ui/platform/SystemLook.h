@@ -14,9 +14,11 @@ juce::Font titleFont (float height);
     Lato Bold elsewhere. */
 juce::Font uiFont (float height);
 
-/** Whether the user asked for less motion. The environment variable
-    ORVANE_REDUCED_MOTION ("1" or "0") wins; then, on Windows, the client-area
-    animation setting; elsewhere animations are on. */
+/** Whether the user asked for less motion: on Windows, the system's
+    client-area animation setting (SPI_GETCLIENTAREAANIMATION; a failing query
+    means animations are on); elsewhere the environment variable
+    ORVANE_REDUCED_MOTION ("1" or "true"), with animations on by default.
+    A value forced with setReducedMotionOverride wins everywhere. */
 bool reducedMotion();
 
 /** Forces reducedMotion() to a value (tests); std::nullopt restores the
