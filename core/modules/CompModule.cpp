@@ -1,7 +1,5 @@
 #include "modules/CompModule.h"
 
-#include "dsp/Decibels.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -10,7 +8,9 @@ namespace orvane
 
 namespace
 {
-double toDb (double level) noexcept { return decibels (level); }
+// log10 and pow as they are: the ceiling stage's quotient turns any last-bit
+// change upstream into output changes well above 1e-12.
+double toDb (double level) noexcept { return 20.0 * std::log10 (std::max (1.0e-12, level)); }
 } // namespace
 
 double CompModule::staticCurveDb (double overDb, double slopeFactor) noexcept
@@ -98,7 +98,7 @@ void CompModule::process (double* const* channels, int channelCount, int sampleC
             largestGate = std::max (largestGate, -gate);
             largestCompression = std::max (largestCompression, -comp);
 
-            const double k = amplitudeOf (smoothed) * makeUp;
+            const double k = std::pow (10.0, smoothed * 0.05) * makeUp;
             for (int c = 0; c < numChannels; ++c)
                 limited[(size_t) c][(size_t) i] = k * channels[c][n] / ceiling;
         }
