@@ -2,9 +2,9 @@
 
 #include "dsp/CrossoverNetwork.h"
 #include "dsp/EnvelopeFollower.h"
-#include "dsp/SettingsCache.h"
 
 #include <array>
+#include <limits>
 
 namespace orvane
 {
@@ -42,9 +42,18 @@ public:
     CrossoverNetwork crossovers;
     std::array<EnvelopeFollower, 4> bandEnvelopes;
 
-    // The inputs the designs and coefficients were derived from
-    SettingsCache<4> crossoverInputs;
-    SettingsCache<9> envelopeInputs;
+    /** What process derives from the settings and the rate, kept until one of
+        them changes: the designs depend on nothing else, so they come out the
+        same. NaN rate until the first block.
+    */
+    struct Derived
+    {
+        std::array<double, 25> settings{};
+        double sampleRate = std::numeric_limits<double>::quiet_NaN();
+        std::array<double, 4> quietEdge{}, makeupGain{};
+        double knee = 0.0, outGain = 1.0;
+    };
+    Derived derived;
 
     /** Clears every filter memory and envelope; designs nothing. */
     void clearState() noexcept;
@@ -58,6 +67,10 @@ public:
         threshold, for a knee of kneeDb.
     */
     static double rangeAmount (double overDb, double kneeDb) noexcept;
+
+private:
+    std::array<double, 25> currentSettings() const noexcept;
+    void derive() noexcept;
 };
 
 } // namespace orvane

@@ -3,7 +3,6 @@
 #include "dsp/BiquadSection.h"
 
 #include <array>
-#include <limits>
 
 namespace orvane
 {
@@ -24,17 +23,12 @@ constexpr double lowCutOffHz = 10.5;
 
 /** Six-band equaliser: low cut, low shelf, four bells, high shelf and output
     gain in series. The parameter fields are plain copies the owner refreshes
-    before each process call; coefficients are redesigned on every call while
-    the filter states carry over.
+    before each process call; a band's coefficients are redesigned when its
+    settings or the rate changed, while the filter states carry over.
 */
 struct SixBandEq
 {
     static constexpr int numBands = 6;
-
-    static constexpr std::array<double, 3> nanInputs() noexcept
-    {
-        return {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
-    }
 
     std::array<double, numBands> freqHz{39.6, 396.0, 639.0, 963.0, 3960.0, 9630.0};
     std::array<double, numBands> gainDb{};
@@ -45,10 +39,13 @@ struct SixBandEq
     /** Per channel: 0 to 5 the bands, 6 and 7 the low cut. */
     std::array<std::array<BiquadSection, 8>, 2> sections{};
 
-    /** The inputs of the current coefficients (NaN until the first design). */
-    std::array<std::array<double, 3>, numBands> designedBands{nanInputs(), nanInputs(), nanInputs(), nanInputs(), nanInputs(), nanInputs()};
-    double designedLowCutHz = std::numeric_limits<double>::quiet_NaN();
-    double designedRate = std::numeric_limits<double>::quiet_NaN();
+    /** The settings the sections were last designed from, per band (frequency,
+        gain, Q, rate) and for the low cut (frequency, rate); valid once
+        hasDesigns is set by the first process call.
+    */
+    std::array<std::array<double, 4>, numBands> designedBand{};
+    std::array<double, 2> designedLowCut{};
+    bool hasDesigns = false;
 
     /** Clears every filter state and keeps the coefficients. */
     void clear() noexcept;

@@ -1,6 +1,7 @@
 // Every shipped plug-in's editor in a real window of a real display (Xvfb in
 // CI), opened by a VST3 host while audio keeps running. One window at a time,
 // in one process; a screenshot of each is kept for review.
+#include "ScreenCapture.h"
 #include "TestHost.h"
 
 #include <gtest/gtest.h>
@@ -104,21 +105,6 @@ bool near (juce::Colour a, juce::Colour b, int tolerance)
            && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
 }
 
-/** The whole screen, taken from outside the process, cropped to an area. */
-juce::Image screenshot (juce::Rectangle<int> area)
-{
-    const auto root = juce::File::createTempFile (".png");
-    juce::ChildProcess import;
-    if (!import.start (juce::StringArray{"import", "-window", "root", root.getFullPathName()}))
-        return {};
-    import.waitForProcessToFinish (20000);
-    const auto image = juce::ImageFileFormat::loadFrom (root);
-    root.deleteFile();
-    if (!image.isValid())
-        return {};
-    return image.getClippedImage (area.getIntersection (image.getBounds()));
-}
-
 void openAndClose (orvane::TestHost& host, const Product& product)
 {
     juce::String error;
@@ -155,7 +141,7 @@ void openAndClose (orvane::TestHost& host, const Product& product)
         ASSERT_NE (display, nullptr);
         ASSERT_TRUE (display->totalArea.contains (area)) << area.toString();
 
-        const auto image = screenshot (area);
+        const auto image = orvane::test::captureScreen (area);
         ASSERT_TRUE (image.isValid());
         ASSERT_EQ (image.getBounds(), area.withZeroOrigin());
         const auto shot = juce::File (ORVANE_TEST_OUTPUT_DIR).getChildFile (juce::String ("board/") + product.fileName + "-window.png");

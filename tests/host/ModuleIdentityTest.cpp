@@ -72,7 +72,7 @@ TEST (ModuleIdentity, ExportsOnlyTheEntryPoints)
     juce::DynamicLibrary library;
     ASSERT_TRUE (library.open (TestHost::moduleBinary (TestHost::bundleFor ("Nubrel")).getFullPathName()));
 
-    for (auto* name : {"GetPluginFactory", "ModuleEntry", "ModuleExit"})
+    for (auto* name : orvane::entryPoints)
         EXPECT_NE (library.getFunction (name), nullptr) << name;
 
     for (auto* name : {"createPluginFilter", "_ZN6orvane6nubrel7getSpecEv"})

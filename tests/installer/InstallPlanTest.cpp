@@ -115,13 +115,27 @@ TEST_F (InstallPlanTest, NamesDifferingInCaseShareOneGroupInListingOrder)
 
 TEST (InstallPaths, EnvironmentFirstThenUserFolders)
 {
+#if JUCE_WINDOWS
+    const juce::String commonFolder ("D:\\Common"), programsFolder ("D:\\Programs");
+#else
+    const juce::String commonFolder ("/opt/common"), programsFolder ("/opt/programs");
+#endif
     {
-        ScopedEnv common ("CommonProgramFiles", "/opt/common");
-        ScopedEnv programs ("ProgramFiles", "/opt/programs");
-        EXPECT_EQ (vst3InstallFolder(), juce::File ("/opt/common/VST3"));
-        EXPECT_EQ (applicationInstallFolder(), juce::File ("/opt/programs/ORVANE"));
+        ScopedEnv common ("CommonProgramFiles", commonFolder.toRawUTF8());
+        ScopedEnv programs ("ProgramFiles", programsFolder.toRawUTF8());
+        EXPECT_EQ (vst3InstallFolder(), juce::File (commonFolder).getChildFile ("VST3"));
+        EXPECT_EQ (applicationInstallFolder(), juce::File (programsFolder).getChildFile ("ORVANE"));
     }
-#if !JUCE_WINDOWS
+#if JUCE_WINDOWS
+    for (const char* value : {(const char*) nullptr, "relative\\folder"})
+    {
+        ScopedEnv common ("CommonProgramFiles", value);
+        ScopedEnv programs ("ProgramFiles", value);
+        EXPECT_EQ (vst3InstallFolder().getFullPathName(), "C:\\Program Files\\Common Files\\VST3");
+        EXPECT_EQ (applicationInstallFolder().getFullPathName(), "C:\\Program Files\\ORVANE");
+    }
+    EXPECT_EQ (applicationFileName(), "TAMSEL.exe");
+#else
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     for (const char* value : {(const char*) nullptr, "", "relative/folder"})
     {
@@ -169,6 +183,8 @@ TEST_F (CopyOneTest, PermissionBitsAreKeptButNotSetUserId)
 
 TEST_F (CopyOneTest, ItemThatIsItsOwnTargetIsLeftInPlace)
 {
+    if (!canMakeSymbolicLinks())
+        GTEST_SKIP() << "this process cannot make symbolic links";
     const auto bundle = addBundle ("ORVANE Nubrel.vst3", "only copy");
     const auto app = addApplication();
     const auto linkedDownload = root.getChildFile ("download-link");

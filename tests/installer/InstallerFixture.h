@@ -1,5 +1,8 @@
 #pragma once
 
+#include "TestEnvironment.h"
+
+#include <InstallPaths.h>
 #include <InstallPlan.h>
 
 #include <gtest/gtest.h>
@@ -27,24 +30,32 @@ public:
     {
         if (const char* old = std::getenv (name))
             previous = juce::String (old), hadPrevious = true;
-        if (value != nullptr)
-            ::setenv (name, value, 1);
-        else
-            ::unsetenv (name);
+        orvane::test::setEnvironmentVariable (name, value);
     }
-    ~ScopedEnv()
-    {
-        if (hadPrevious)
-            ::setenv (name, previous.toRawUTF8(), 1);
-        else
-            ::unsetenv (name);
-    }
+    ~ScopedEnv() { orvane::test::setEnvironmentVariable (name, hadPrevious ? previous.toRawUTF8() : nullptr); }
 
 private:
     const char* name;
     juce::String previous;
     bool hadPrevious = false;
 };
+
+/** Whether this process may make symbolic links: always on Linux; on Windows
+    only with the privilege for it (or developer mode), and never under wine. */
+inline bool canMakeSymbolicLinks()
+{
+#if JUCE_WINDOWS
+    const auto target = juce::File::createTempFile ("target");
+    const auto link = juce::File::createTempFile ("link");
+    target.create();
+    const auto made = target.createSymbolicLink (link, true);
+    link.deleteFile();
+    target.deleteFile();
+    return made;
+#else
+    return true;
+#endif
+}
 
 /** A temporary download folder and two destination folders reached through
     CommonProgramFiles and ProgramFiles. */
@@ -72,9 +83,10 @@ protected:
         return bundle;
     }
 
+    /** The standalone application beside the installer ("TAMSEL.exe" on Windows). */
     juce::File addApplication()
     {
-        const auto app = download.getChildFile ("TAMSEL");
+        const auto app = download.getChildFile (applicationFileName());
         app.replaceWithText ("application");
         app.setExecutePermission (true);
         return app;

@@ -51,6 +51,10 @@ TEST (CommandLine, SnapshotPathLosesOnePairOfQuotes)
     EXPECT_EQ (snapshotFileFor ("plain.png"), cwd.getChildFile ("plain.png"));
     EXPECT_EQ (snapshotFileFor ("/abs/shot.png"), juce::File ("/abs/shot.png"));
     EXPECT_EQ (snapshotFileFor ("\"\""), juce::File());
+#if JUCE_WINDOWS
+    EXPECT_EQ (snapshotFileFor ("D:\\shots\\a.png"), juce::File ("D:\\shots\\a.png"));
+    EXPECT_EQ (snapshotFileFor ("sub\\a.png"), cwd.getChildFile ("sub").getChildFile ("a.png"));
+#endif
 }
 
 /** Runs a copy of the built installer from inside the fixture's download
@@ -58,7 +62,7 @@ TEST (CommandLine, SnapshotPathLosesOnePairOfQuotes)
 class InstallerProgramTest : public InstallFixture
 {
 protected:
-    juce::File program = download.getChildFile ("ORVANE Installer");
+    juce::File program = download.getChildFile (juce::File (ORVANE_INSTALLER_EXE).getFileName());
     juce::String output;
     int exitCode = -1;
 
@@ -71,13 +75,24 @@ protected:
 
     void run (juce::StringArray arguments)
     {
-        arguments.insert (0, program.getFullPathName());
         juce::ChildProcess process;
+#if JUCE_WINDOWS
+        // The program reads its command line as Windows hands it over, so
+        // the arguments go in as written, not requoted one by one.
+        ASSERT_TRUE (process.start (program.getFullPathName().quoted() + " " + arguments.joinIntoString (" "), juce::ChildProcess::wantStdOut));
+#else
+        arguments.insert (0, program.getFullPathName());
         ASSERT_TRUE (process.start (arguments, juce::ChildProcess::wantStdOut));
-        output = process.readAllProcessOutput();
+#endif
+        // The C runtime writes Windows line ends there.
+        output = process.readAllProcessOutput().replace ("\r\n", "\n");
         ASSERT_TRUE (process.waitForProcessToFinish (60000));
         exitCode = (int) process.getExitCode();
     }
+
+    /** Wine sets ProgramFiles and CommonProgramFiles afresh in every process
+        it starts, so there the program cannot be sent to the fixture's folders. */
+    static bool destinationsFollowTheEnvironment() { return !orvane::test::runningUnderWine(); }
 
     static juce::String line (const juce::String& name, const juce::String& text)
     {
@@ -94,20 +109,27 @@ TEST_F (InstallerProgramTest, InstallWithNothingBesideItHasProblems)
 
 TEST_F (InstallerProgramTest, InstallCopiesEveryItem)
 {
+    if (!destinationsFollowTheEnvironment())
+        GTEST_SKIP() << "wine resets ProgramFiles and CommonProgramFiles in the program's process";
     addBundle ("ORVANE Wendro.vst3");
     addBundle ("ORVANE Nubrel.vst3");
     addBundle ("ORVANE Tamsel.vst3");
     addApplication();
 
     run ({"--install"});
-    EXPECT_EQ (output, line ("ORVANE Nubrel.vst3", "installed") + line ("ORVANE Wendro.vst3", "installed") + line ("ORVANE Tamsel.vst3", "installed") + line ("TAMSEL", "installed") + "ORVANE installed\n");
+    EXPECT_EQ (output, line ("ORVANE Nubrel.vst3", "installed") + line ("ORVANE Wendro.vst3", "installed") + line ("ORVANE Tamsel.vst3", "installed") + line (applicationFileName(), "installed") + "ORVANE installed\n");
     EXPECT_EQ (exitCode, 0);
     EXPECT_TRUE (vst3Destination().getChildFile ("ORVANE Wendro.vst3/Contents/x86_64-linux/plugin.so").existsAsFile());
-    EXPECT_TRUE (isExecutable (appDestination().getChildFile ("TAMSEL")));
+    EXPECT_TRUE (appDestination().getChildFile (applicationFileName()).existsAsFile());
+#if !JUCE_WINDOWS
+    EXPECT_TRUE (isExecutable (appDestination().getChildFile (applicationFileName())));
+#endif
 }
 
 TEST_F (InstallerProgramTest, FailedItemsDoNotStopTheOthers)
 {
+    if (!destinationsFollowTheEnvironment())
+        GTEST_SKIP() << "wine resets ProgramFiles and CommonProgramFiles in the program's process";
     addBundle ("ORVANE Nubrel.vst3");
     addBundle ("ORVANE Tamsel.vst3");
     addApplication();
@@ -116,7 +138,7 @@ TEST_F (InstallerProgramTest, FailedItemsDoNotStopTheOthers)
 
     run ({"--install"});
     const auto err = "Couldn't create " + vst3Destination().getFullPathName();
-    EXPECT_EQ (output, line ("ORVANE Nubrel.vst3", err) + line ("ORVANE Tamsel.vst3", err) + line ("TAMSEL", "installed") + "ORVANE install had problems\n");
+    EXPECT_EQ (output, line ("ORVANE Nubrel.vst3", err) + line ("ORVANE Tamsel.vst3", err) + line (applicationFileName(), "installed") + "ORVANE install had problems\n");
     EXPECT_EQ (exitCode, 1);
 }
 
@@ -182,6 +204,8 @@ TEST_F (InstallerProgramTest, SnapshotThatCannotBeWrittenFails)
 
 TEST_F (InstallerProgramTest, SnapshotAsLastTokenFallsBackToInstall)
 {
+    if (!destinationsFollowTheEnvironment())
+        GTEST_SKIP() << "wine resets ProgramFiles and CommonProgramFiles in the program's process";
     addBundle ("ORVANE Jaskow.vst3");
     run ({"--install", "--snapshot"});
     EXPECT_EQ (output, line ("ORVANE Jaskow.vst3", "installed") + "ORVANE installed\n");
@@ -228,6 +252,10 @@ TEST_F (InstallerProgramTest, SecondLaunchEndsAtOnceAndScriptedOnesSaySo)
 
 TEST_F (InstallerProgramTest, InstallFoldersThatAreLinksToTheDownloadLoseNothing)
 {
+    if (!canMakeSymbolicLinks())
+        GTEST_SKIP() << "this process cannot make symbolic links";
+    if (!destinationsFollowTheEnvironment())
+        GTEST_SKIP() << "wine resets ProgramFiles and CommonProgramFiles in the program's process";
     addAllBundles();
     const auto app = addApplication();
     const auto linkedDownload = root.getChildFile ("download-link");
@@ -242,7 +270,7 @@ TEST_F (InstallerProgramTest, InstallFoldersThatAreLinksToTheDownloadLoseNothing
     juce::String expected;
     for (const auto& product : productTable())
         expected << line ("ORVANE " + juce::String (product.displayName) + ".vst3", "installed");
-    expected << line ("TAMSEL", "installed") << "ORVANE installed\n";
+    expected << line (applicationFileName(), "installed") << "ORVANE installed\n";
     EXPECT_EQ (output, expected);
     EXPECT_EQ (exitCode, 0);
 
@@ -257,25 +285,28 @@ TEST_F (InstallerProgramTest, InstallFoldersThatAreLinksToTheDownloadLoseNothing
 
 TEST_F (InstallerProgramTest, LinksInTheDownloadAreSkippedEachOnItsOwnLine)
 {
+    if (!canMakeSymbolicLinks())
+        GTEST_SKIP() << "this process cannot make symbolic links";
     addBundle ("ORVANE Nubrel.vst3");
     const auto elsewhere = root.getChildFile ("elsewhere");
     elsewhere.getChildFile ("bundle/Contents/x86_64-linux/plugin.so").create();
-    elsewhere.getChildFile ("TAMSEL").replaceWithText ("somebody's program");
+    const auto appName = applicationFileName();
+    elsewhere.getChildFile (appName).replaceWithText ("somebody's program");
     ASSERT_TRUE (elsewhere.getChildFile ("bundle").createSymbolicLink (download.getChildFile ("VST3/ORVANE Krevin.vst3"), true));
     ASSERT_TRUE (elsewhere.getChildFile ("bundle").createSymbolicLink (download.getChildFile ("VST3/Foreign.vst3"), true));
-    ASSERT_TRUE (elsewhere.getChildFile ("TAMSEL").createSymbolicLink (download.getChildFile ("TAMSEL"), true));
+    ASSERT_TRUE (elsewhere.getChildFile (appName).createSymbolicLink (download.getChildFile (appName), true));
 
     run ({"--install"});
-    EXPECT_EQ (output, line ("ORVANE Nubrel.vst3", "installed") + line ("ORVANE Krevin.vst3", "skipped: it is a link") + line ("TAMSEL", "skipped: it is a link") + "ORVANE install had problems\n");
+    EXPECT_EQ (output, line ("ORVANE Nubrel.vst3", "installed") + line ("ORVANE Krevin.vst3", "skipped: it is a link") + line (appName, "skipped: it is a link") + "ORVANE install had problems\n");
     EXPECT_EQ (exitCode, 1);
     EXPECT_FALSE (vst3Destination().getChildFile ("ORVANE Krevin.vst3").exists());
-    EXPECT_FALSE (appDestination().getChildFile ("TAMSEL").exists());
+    EXPECT_FALSE (appDestination().getChildFile (appName).exists());
 
     // The whole bundle folder a link: one line for it.
     const auto bundles = download.getChildFile ("VST3");
     ASSERT_TRUE (bundles.moveFileTo (elsewhere.getChildFile ("VST3")));
     ASSERT_TRUE (elsewhere.getChildFile ("VST3").createSymbolicLink (bundles, true));
-    download.getChildFile ("TAMSEL").deleteFile();
+    download.getChildFile (appName).deleteFile();
     run ({"--install"});
     EXPECT_EQ (output, line ("VST3", "skipped: it is a link") + "ORVANE install had problems\n");
     EXPECT_EQ (exitCode, 1);

@@ -37,7 +37,7 @@ TEST_F (WorkerTest, CopiesEveryGroupThenFinishes)
     EXPECT_EQ (worker.placedCount.load(), 2);
     EXPECT_EQ (worker.getError(), juce::String());
     EXPECT_TRUE (vst3Destination().getChildFile ("ORVANE Tamsel.vst3").isDirectory());
-    EXPECT_TRUE (appDestination().getChildFile ("TAMSEL").existsAsFile());
+    EXPECT_TRUE (appDestination().getChildFile (applicationFileName()).existsAsFile());
 }
 
 TEST_F (WorkerTest, SecondGroupFailingStopsTheRun)

@@ -1,5 +1,5 @@
 // The key finder's fixed numbers where a result moves with them: the peak
-// floor and the harmonic-dominance ratio each with a case on either side,
+// floor, the silence gate and the harmonic-dominance ratio each with a case on either side,
 // every profile weight through the scores of two melodies, and the file
 // analysis' 8192-sample blocks as its reader sees them.
 
@@ -21,7 +21,7 @@ namespace
 {
 
 //==============================================================================
-TEST (KeyDetectorEdges, PeakFloorAndHarmonicDominance)
+TEST (KeyDetectorEdges, PeakFloorSilenceGateAndHarmonicDominance)
 {
     // A weak tone beside a strong one, both on FFT bin centres at 44.1 kHz
     // (no harmonic relation): it is a peak from 1.5 % of the strongest magnitude.
@@ -45,6 +45,19 @@ TEST (KeyDetectorEdges, PeakFloorAndHarmonicDominance)
         d->pushSamples (tones.data(), (int) tones.size());
         ASSERT_GT (d->frameCount.load(), 2);
         EXPECT_EQ (d->getPeaks().size(), c.peaks);
+    }
+
+    // A frame counts from an RMS of 1e-4: a 441 Hz tone just above and just below.
+    for (const auto& [rms, counts] : {std::pair{1.05e-4, true}, {0.95e-4, false}})
+    {
+        SCOPED_TRACE (rms);
+        auto d = std::make_unique<KeyDetector>();
+        d->prepare (44100.0);
+        std::vector<float> tone (44100 * 3);
+        for (size_t n = 0; n < tone.size(); ++n)
+            tone[n] = (float) (rms * std::sqrt (2.0) * std::sin (2.0 * M_PI * 441.0 * (double) n / 44100.0));
+        d->pushSamples (tone.data(), (int) tone.size());
+        EXPECT_EQ (d->frameCount.load() > 0, counts);
     }
 
     // A lower peak explains a harmonic only while it is stronger than 0.3 of it.

@@ -1,7 +1,15 @@
 #include "AllocationCounter.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
+
+#if defined(_WIN32)
+#include <atomic>
+#include <cstdlib>
+#include <malloc.h>
+#include <windows.h>
+#endif
 
 // Every form of global new and delete, and the C allocators under them, go
 // straight to the C library's own entry points, so that allocation and release
@@ -10,15 +18,96 @@
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #endif
 
+#if defined(_WIN32)
+
+// The C runtime is a DLL here: its malloc cannot be replaced, so the link
+// wraps malloc, calloc and realloc (set by orvane_add_test) and these
+// count, then call the real one. Counts live in Win32 thread-local slots:
+// mingw's thread_local allocates through malloc on a thread's first use.
+extern "C"
+{
+    void* __real_malloc (std::size_t);
+    void* __real_calloc (std::size_t, std::size_t);
+    void* __real_realloc (void*, std::size_t);
+}
+
 namespace
 {
-thread_local int activeCounters = 0;
-thread_local int allocations = 0;
+std::atomic<DWORD> activeSlot{TLS_OUT_OF_INDEXES};
+std::atomic<DWORD> countSlot{TLS_OUT_OF_INDEXES};
+
+DWORD slot (std::atomic<DWORD>& s) noexcept
+{
+    auto index = s.load (std::memory_order_acquire);
+    if (index != TLS_OUT_OF_INDEXES)
+        return index;
+
+    const auto fresh = TlsAlloc();
+    if (s.compare_exchange_strong (index, fresh))
+        return fresh;
+
+    TlsFree (fresh);
+    return index;
+}
+
+int get (std::atomic<DWORD>& s) noexcept { return (int) (std::intptr_t) TlsGetValue (slot (s)); }
+void set (std::atomic<DWORD>& s, int value) noexcept { TlsSetValue (slot (s), (void*) (std::intptr_t) value); }
+
+int activeCounters() noexcept { return get (activeSlot); }
+void addActive (int delta) noexcept { set (activeSlot, get (activeSlot) + delta); }
+int allocations() noexcept { return get (countSlot); }
 
 void noteAllocation() noexcept
 {
-    if (activeCounters > 0)
-        ++allocations;
+    // TlsGetValue clears the thread's last error; keep it for the caller.
+    const auto error = GetLastError();
+    if (activeCounters() > 0)
+        set (countSlot, allocations() + 1);
+    SetLastError (error);
+}
+
+void* allocateBlock (std::size_t size) noexcept { return __real_malloc (size); }
+void* allocateAlignedBlock (std::size_t size, std::size_t alignment) noexcept { return _aligned_malloc (size, alignment); }
+void freeBlock (void* p) noexcept { std::free (p); }
+void freeAlignedBlock (void* p) noexcept { _aligned_free (p); }
+} // namespace
+
+extern "C"
+{
+    void* __wrap_malloc (std::size_t size)
+    {
+        noteAllocation();
+        return __real_malloc (size);
+    }
+
+    void* __wrap_calloc (std::size_t n, std::size_t size)
+    {
+        noteAllocation();
+        return __real_calloc (n, size);
+    }
+
+    void* __wrap_realloc (void* p, std::size_t size)
+    {
+        noteAllocation();
+        return __real_realloc (p, size);
+    }
+}
+
+#else
+
+namespace
+{
+thread_local int activeCounterCount = 0;
+thread_local int allocationCount = 0;
+
+int activeCounters() noexcept { return activeCounterCount; }
+void addActive (int delta) noexcept { activeCounterCount += delta; }
+int allocations() noexcept { return allocationCount; }
+
+void noteAllocation() noexcept
+{
+    if (activeCounters() > 0)
+        ++allocationCount;
 }
 } // namespace
 
@@ -53,16 +142,26 @@ extern "C"
 
 namespace
 {
+void* allocateBlock (std::size_t size) noexcept { return __libc_malloc (size); }
+void* allocateAlignedBlock (std::size_t size, std::size_t alignment) noexcept { return __libc_memalign (alignment, size); }
+void freeBlock (void* p) noexcept { __libc_free (p); }
+void freeAlignedBlock (void* p) noexcept { __libc_free (p); }
+} // namespace
+
+#endif
+
+namespace
+{
 void* allocate (std::size_t size) noexcept
 {
     noteAllocation();
-    return __libc_malloc (size == 0 ? 1 : size);
+    return allocateBlock (size == 0 ? 1 : size);
 }
 
 void* allocateAligned (std::size_t size, std::align_val_t alignment) noexcept
 {
     noteAllocation();
-    return __libc_memalign ((std::size_t) alignment, size == 0 ? 1 : size);
+    return allocateAlignedBlock (size == 0 ? 1 : size, (std::size_t) alignment);
 }
 } // namespace
 
@@ -100,34 +199,34 @@ void* operator new[] (std::size_t size, std::align_val_t alignment)
 void* operator new (std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept { return allocateAligned (size, alignment); }
 void* operator new[] (std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept { return allocateAligned (size, alignment); }
 
-void operator delete (void* p) noexcept { __libc_free (p); }
-void operator delete[] (void* p) noexcept { __libc_free (p); }
-void operator delete (void* p, std::size_t) noexcept { __libc_free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { __libc_free (p); }
-void operator delete (void* p, const std::nothrow_t&) noexcept { __libc_free (p); }
-void operator delete[] (void* p, const std::nothrow_t&) noexcept { __libc_free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { __libc_free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { __libc_free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { __libc_free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { __libc_free (p); }
-void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { __libc_free (p); }
-void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { __libc_free (p); }
+void operator delete (void* p) noexcept { freeBlock (p); }
+void operator delete[] (void* p) noexcept { freeBlock (p); }
+void operator delete (void* p, std::size_t) noexcept { freeBlock (p); }
+void operator delete[] (void* p, std::size_t) noexcept { freeBlock (p); }
+void operator delete (void* p, const std::nothrow_t&) noexcept { freeBlock (p); }
+void operator delete[] (void* p, const std::nothrow_t&) noexcept { freeBlock (p); }
+void operator delete (void* p, std::align_val_t) noexcept { freeAlignedBlock (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { freeAlignedBlock (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { freeAlignedBlock (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { freeAlignedBlock (p); }
+void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { freeAlignedBlock (p); }
+void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { freeAlignedBlock (p); }
 
 namespace orvane::test
 {
 
 AllocationCounter::AllocationCounter() noexcept
-    : start (allocations)
+    : start (allocations())
 {
-    ++activeCounters;
+    addActive (1);
 }
 
-AllocationCounter::~AllocationCounter() { --activeCounters; }
+AllocationCounter::~AllocationCounter() { addActive (-1); }
 
-int AllocationCounter::count() const noexcept { return allocations - start; }
+int AllocationCounter::count() const noexcept { return allocations() - start; }
 
-void AllocationCounter::pause() noexcept { --activeCounters; }
+void AllocationCounter::pause() noexcept { addActive (-1); }
 
-void AllocationCounter::resume() noexcept { ++activeCounters; }
+void AllocationCounter::resume() noexcept { addActive (1); }
 
 } // namespace orvane::test

@@ -13,6 +13,13 @@
 
 namespace orvane
 {
+/** JUCE's VST3 entry points: the factory, then the module's init and exit. */
+#if JUCE_WINDOWS
+inline constexpr const char* entryPoints[] = {"GetPluginFactory", "InitDll", "ExitDll"};
+#else
+inline constexpr const char* entryPoints[] = {"GetPluginFactory", "ModuleEntry", "ModuleExit"};
+#endif
+
 /** Opens a module's shared object, enters it and holds its factory until destroyed. */
 class ModuleFactory
 {
@@ -22,9 +29,15 @@ public:
         if (!library.open (TestHost::moduleBinary (bundle).getFullPathName()))
             return;
 
+#if JUCE_WINDOWS
+        using EntryFn = bool (*)();
+        if (auto entry = (EntryFn) library.getFunction (entryPoints[1]))
+            entered = entry();
+#else
         using EntryFn = bool (*) (void*);
-        if (auto entry = (EntryFn) library.getFunction ("ModuleEntry"))
+        if (auto entry = (EntryFn) library.getFunction (entryPoints[1]))
             entered = entry (library.getNativeHandle());
+#endif
 
         using FactoryFn = Steinberg::IPluginFactory* (*) ();
         if (auto getFactory = (FactoryFn) library.getFunction ("GetPluginFactory"))
@@ -38,7 +51,7 @@ public:
 
         using ExitFn = bool (*)();
         if (entered)
-            if (auto exitFn = (ExitFn) library.getFunction ("ModuleExit"))
+            if (auto exitFn = (ExitFn) library.getFunction (entryPoints[2]))
                 exitFn();
     }
 
@@ -82,7 +95,7 @@ inline void expectFamilyFactory (const char* className, const char* pluginCode)
     ASSERT_NE (m.factory, nullptr);
     EXPECT_TRUE (m.entered);
 
-    for (auto* name : {"GetPluginFactory", "ModuleEntry", "ModuleExit"})
+    for (auto* name : entryPoints)
         EXPECT_NE (m.library.getFunction (name), nullptr) << name;
 
     Steinberg::PFactoryInfo info{};

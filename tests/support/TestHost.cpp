@@ -66,8 +66,15 @@ juce::OwnedArray<juce::PluginDescription> TestHost::describe (const juce::File& 
 {
     juce::OwnedArray<juce::PluginDescription> found;
 
+    // JUCE's Windows host opens the module's DLL itself, not the bundle folder.
+#if JUCE_WINDOWS
+    const auto file = bundle.isDirectory() ? moduleBinary (bundle) : bundle;
+#else
+    const auto& file = bundle;
+#endif
+
     if (auto* format = formats.getFormat (0))
-        format->findAllTypesForFile (found, bundle.getFullPathName());
+        format->findAllTypesForFile (found, file.getFullPathName());
 
     return found;
 }

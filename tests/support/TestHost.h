@@ -30,7 +30,8 @@ public:
     static juce::File vst3Folder();
     /** vst3Folder()/"ORVANE <className>.vst3". */
     static juce::File bundleFor (const juce::String& className);
-    /** The shared object inside a bundle (Linux: Contents/x86_64-linux/<name>.so). */
+    /** The shared object inside a bundle (Linux: Contents/x86_64-linux/<name>.so,
+        Windows: Contents/x86_64-win/<name>.vst3). */
     static juce::File moduleBinary (const juce::File& bundle);
     /** Every bundle in vst3Folder(), sorted by name. */
     static juce::Array<juce::File> builtBundles();

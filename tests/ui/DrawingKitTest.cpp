@@ -1,5 +1,6 @@
 #include "DrawingKit.h"
 #include "RenderHelpers.h"
+#include "TestEnvironment.h"
 #include "platform/SystemLook.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,11 @@ TEST (DrawingKit, FontMakersUseTheFamilyFacesAndLimitHeights)
     EXPECT_EQ (title.getTypefaceStyle(), "Black");
     EXPECT_EQ (ui.getTypefaceName(), "Lato");
     EXPECT_EQ (ui.getTypefaceStyle(), "Bold");
+#else
+    // The system's own faces.
+    EXPECT_EQ (title.getTypefaceName(), "Segoe UI Black");
+    EXPECT_EQ (ui.getTypefaceName(), "Segoe UI");
+    EXPECT_EQ (ui.getTypefaceStyle(), "Bold");
 #endif
     // the heavier title face sets the same text wider
     EXPECT_GT (title.getStringWidthFloat ("ORVANE"), ui.getStringWidthFloat ("ORVANE"));
@@ -52,12 +58,13 @@ TEST (DrawingKit, ReducedMotion)
     EXPECT_FALSE (isReducedMotion());
     platform::setReducedMotionOverride (std::nullopt);
 
-    ::setenv ("ORVANE_REDUCED_MOTION", "1", 1);
-    EXPECT_TRUE (isReducedMotion());
-    ::setenv ("ORVANE_REDUCED_MOTION", "0", 1);
-    EXPECT_FALSE (isReducedMotion());
-    ::unsetenv ("ORVANE_REDUCED_MOTION");
 #if !JUCE_WINDOWS
+    // Windows asks the system's own animation setting instead.
+    test::setEnvironmentVariable ("ORVANE_REDUCED_MOTION", "1");
+    EXPECT_TRUE (isReducedMotion());
+    test::setEnvironmentVariable ("ORVANE_REDUCED_MOTION", "0");
+    EXPECT_FALSE (isReducedMotion());
+    test::setEnvironmentVariable ("ORVANE_REDUCED_MOTION", nullptr);
     EXPECT_FALSE (isReducedMotion());
 #endif
 

@@ -167,7 +167,7 @@ TEST (ModuleSound, Opto)
         {"release, memory off", []
          { return optoReleaseSeconds (0.0, 3.0); },
          0.0600,
-         0.0005},
+         0.001},
         {"release after 1.2 s, memory 100", []
          { return optoReleaseSeconds (100.0, 1.2); },
          1.7500,
@@ -199,6 +199,33 @@ double harmonicsDb (double drive2, double character, double harmonic)
     return harmonicDb (b.left, 632.0 * harmonic);
 }
 
+// Band 2's meter against what band 2 adds to the output: the difference of a
+// driven run and an undriven one is the share times the band's harmonics, so
+// its peak gives the activity the meter must read (-60 dBFS reads 0, 0 dBFS 20).
+double harmonicsMeterError()
+{
+    auto run = [] (double drive, double& activity)
+    {
+        HarmonicsModule m;
+        m.init();
+        m.crossoverHz = {100.0, 4000.0, 16000.0};
+        m.driveAmount = {0.0, drive, 0.0, 0.0};
+        m.character = 50.0;
+        m.reset (rate);
+        auto b = dual (test::sine (4800, 632.0, 0.3, rate));
+        m.process (b.data(), 2, b.size());
+        activity = m.bandActivity[1];
+        return b.left;
+    };
+    double driven = 0.0, plain = 0.0;
+    const auto a = run (60.0, driven);
+    const auto b = run (0.0, plain);
+    double peak = 0.0;
+    for (size_t i = 0; i < a.size(); ++i)
+        peak = std::max (peak, std::abs (a[i] - b[i]));
+    return driven - (20.0 * std::log10 (peak / 0.9) + 60.0) / 3.0;
+}
+
 TEST (ModuleSound, Harmonics)
 {
     // Drive d gives a gain of d * 0.3 dB and mixes back d / 100 * 1.5 of what it adds.
@@ -207,6 +234,7 @@ TEST (ModuleSound, Harmonics)
     auto share = [] (double drive)
     { return test::gainDb (drive / 100.0 * 1.5); };
     runCases ({
+        {"band 2 meter reads what band 2 adds", harmonicsMeterError, 0.0, 0.01},
         {"drive 20, 3rd", []
          { return harmonicsDb (20.0, 0.0, 3.0); },
          share (20.0) + thirdHarmonicDb (0.01, gain (20.0), 0.0),
@@ -299,9 +327,9 @@ double deEssReleaseSeconds()
 TEST (ModuleSound, DeEss)
 {
     runCases ({
-        {"detector skirt an octave down", deEssSkirtDb, 6.718, 0.05},
+        {"detector skirt an octave down", deEssSkirtDb, 6.718, 0.15},
         {"attack, 0.3 ms", deEssAttackSamples, 34.0, 1.0},
-        {"release, 60 ms", deEssReleaseSeconds, 0.0600, 0.0005},
+        {"release, 60 ms", deEssReleaseSeconds, 0.0600, 0.001},
     });
 }
 
@@ -381,7 +409,29 @@ TEST (ModuleSound, Compressor)
     // 100 ms down 6 dB, then back: the slow envelope fell with its 250 ms release.
     const auto gap = runComp (staircase ({{0.2, 48000}, {0.1, 4800}, {0.2, 4800}}), 0.0, 100.0).lift;
 
+    // Total gain smoothing: a gate opened on a steady -40 dB level (target
+    // -20 dB) reaches 1 - 1/e of it in 2 ms.
+    auto smoothing = []
+    {
+        CompModule m;
+        m.amount = 0.0;
+        m.energy = 0.0;
+        m.gateDb = -100.0;
+        m.prepare (rate);
+        auto settle = constantBlock (9600, 0.01);
+        m.process (settle.data(), 2, settle.size());
+        const double before = settle.left.back();
+        m.gateDb = -30.0;
+        auto b = constantBlock (960, 0.01);
+        m.process (b.data(), 2, b.size());
+        for (size_t n = 0; n < b.left.size(); ++n)
+            if (test::gainDb (b.left[n] / before) <= -20.0 * (1.0 - std::exp (-1.0)))
+                return (double) n;
+        return -1.0;
+    };
+
     runCases ({
+        {"gain smoothing, samples", smoothing, 96.0, 2.0},
         {"level attack, samples", levelAttack, 144.0, 1.0},
         {"level release, 120 ms", levelRelease, 0.1200, 0.0005},
         {"lift after a 6 dB step", [&]

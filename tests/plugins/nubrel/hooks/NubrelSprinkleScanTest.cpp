@@ -9,6 +9,11 @@
 
 using namespace orvane;
 
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace
 {
 /** Eight seconds of a simple arrangement with a one-second break in the
@@ -52,6 +57,19 @@ juce::AudioBuffer<float> renderSong (double rate)
     }
     return song;
 }
+
+/** Keeps the report the scan hands to the mapping: the capture's memory is
+    given back as soon as it has been analysed. */
+struct RecordingNubrel : Nubrel
+{
+    ParamValueList suggestFromSprinkle (const SprinkleReport& report) override
+    {
+        analysed = report;
+        return Nubrel::suggestFromSprinkle (report);
+    }
+
+    SprinkleReport analysed;
+};
 } // namespace
 
 // The whole road: the button starts the scan on the message thread, the audio
@@ -62,28 +80,37 @@ TEST (NubrelSprinkleScan, ScanOfASongEndsSprinkledWithTheMappedValues)
     constexpr int blockSize = 512;
     const auto song = renderSong (rate);
 
-    Nubrel nubrel;
+    RecordingNubrel nubrel;
     nubrel.setRateAndBufferSizeDetails (rate, blockSize);
     nubrel.prepareToPlay (rate, blockSize);
     nubrel.toggleSprinkle();
     ASSERT_TRUE (nubrel.isTimerRunning());
 
     std::atomic<int> ticksWhileListening{0};
+    std::atomic<bool> finished{false};
     std::thread audio ([&]
                        {
+                           // Sixteen times real speed, paced by the clock: a sleep
+                           // shorter than a millisecond returns at once on some
+                           // platforms, and the song would be over before one tick.
+                           using Clock = std::chrono::steady_clock;
+                           const auto begin = Clock::now();
+                           const std::chrono::duration<double> blockTime (blockSize / rate / 16.0);
                            juce::AudioBuffer<float> block (2, blockSize);
                            juce::MidiBuffer midi;
-                           for (int start = 0; start + blockSize <= song.getNumSamples(); start += blockSize)
+                           for (int start = 0, index = 0; start + blockSize <= song.getNumSamples(); start += blockSize, ++index)
                            {
+                               const auto due = begin + std::chrono::duration_cast<Clock::duration> (blockTime * index);
+                               while (Clock::now() < due)
+                                   std::this_thread::sleep_for (std::chrono::milliseconds (1));
                                for (int ch = 0; ch < 2; ++ch)
                                    block.copyFrom (ch, 0, song, ch, start, blockSize);
                                nubrel.processBlock (block, midi);
-                               std::this_thread::sleep_for (std::chrono::microseconds (500));
                            }
 
                            for (int wait = 0; wait < 1000 && nubrel.sprinkleState.load() != (int) SprinkleState::done; ++wait)
                                std::this_thread::sleep_for (std::chrono::milliseconds (10));
-                           juce::MessageManager::getInstance()->stopDispatchLoop(); });
+                           finished.store (true); });
 
     struct Watch : juce::Timer
     {
@@ -102,7 +129,11 @@ TEST (NubrelSprinkleScan, ScanOfASongEndsSprinkledWithTheMappedValues)
         std::atomic<int>& ticks;
     } watch (nubrel, ticksWhileListening);
 
-    juce::MessageManager::getInstance()->runDispatchLoop();
+    // JUCE's message loop until the audio side is through: a loop that
+    // delivers nothing (no window system) fails below instead of hanging.
+    while (!finished.load())
+        if (!juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
     audio.join();
     watch.stopTimer();
 
@@ -112,18 +143,15 @@ TEST (NubrelSprinkleScan, ScanOfASongEndsSprinkledWithTheMappedValues)
     EXPECT_TRUE (nubrel.sprinkled.load());
     EXPECT_TRUE (nubrel.statusLine.startsWith ("SPRINKLED  6 s heard: level -")) << nubrel.statusLine;
 
-    // The break was skipped: the capture holds sound right up to its end.
+    // The break was skipped: six seconds of sound, not one silent frame in them.
     const auto capacity = nubrel.captureCapacity.load();
     EXPECT_EQ (nubrel.captureCount.load(), capacity);
-    float tailPeak = 0.0f;
-    for (int i = capacity - 4800; i < capacity; ++i)
-        tailPeak = std::max (tailPeak, std::abs (nubrel.captureBuffers[0][(size_t) i]));
-    EXPECT_GT (tailPeak, 0.1f);
-
-    const auto report = analyseCapture (nubrel.captureBuffers[0], nubrel.captureBuffers[1], capacity, rate);
+    const auto report = nubrel.analysed;
+    EXPECT_DOUBLE_EQ (report.secondsHeard, 6.0);
+    EXPECT_GT (report.noiseDb, -70.0);
     ASSERT_TRUE (report.heard);
     EXPECT_GT (report.loudDb - report.quietDb, 1.0);
-    const auto expected = nubrel.suggestFromSprinkle (report);
+    const auto expected = nubrel.Nubrel::suggestFromSprinkle (report);
     ASSERT_EQ (expected.size(), 24u);
     for (const auto& pv : expected)
     {
