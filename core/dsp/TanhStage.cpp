@@ -230,23 +230,29 @@ double TanhStage::process (double x) noexcept
 
 void processTanhBlock (TanhStage& stage, double* values, int count) noexcept
 {
-    // Each antiderivative depends only on its own input, so they are taken a
-    // chunk at a time ahead of the quotients.
+    // Each antiderivative depends only on its own input, and each quotient only
+    // on two neighbours, so they are taken a chunk at a time ahead of the
+    // sequential pass that picks the quotient or the midpoint curve.
     constexpr int chunk = 64;
-    double F[chunk];
+    double F[chunk], quotient[chunk];
     for (int start = 0; start < count; start += chunk)
     {
         const int length = std::min (chunk, count - start);
         double* xs = values + start;
         antiderivatives (stage, xs, F, length);
+
+        quotient[0] = (F[0] - stage.lastValue) / (xs[0] - stage.lastInput);
+        for (int i = 1; i < length; ++i)
+            quotient[i] = (F[i] - F[i - 1]) / (xs[i] - xs[i - 1]);
+
         for (int i = 0; i < length; ++i)
         {
             const double x = xs[i];
             const double dx = x - stage.lastInput;
-            xs[i] = std::abs (dx) > 1.0e-5 ? (F[i] - stage.lastValue) / dx : midpointCurve (stage, x);
+            xs[i] = std::abs (dx) > 1.0e-5 ? quotient[i] : midpointCurve (stage, x);
             stage.lastInput = x;
-            stage.lastValue = F[i];
         }
+        stage.lastValue = F[length - 1];
     }
 }
 

@@ -1,16 +1,17 @@
 #include "modules/CompModule.h"
 
-#include "dsp/Decibels.h"
-
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace orvane
 {
 
 namespace
 {
-double toDb (double level) noexcept { return decibels (level); }
+// log10 and pow as they are: the ceiling stage's quotient turns any last-bit
+// change upstream into output changes well above 1e-12.
+double toDb (double level) noexcept { return 20.0 * std::log10 (std::max (1.0e-12, level)); }
 } // namespace
 
 double CompModule::staticCurveDb (double overDb, double slopeFactor) noexcept
@@ -48,8 +49,11 @@ void CompModule::process (double* const* channels, int channelCount, int sampleC
     const double threshold = -0.4 * amount;
     const double ratio = 2.0 + 0.04 * amount;
     const double slopeFactor = 1.0 - 1.0 / std::max (1.0, ratio);
-    if (gainInputs.changed ({amount, outputDb, ceilingDb, sampleRate}))
+    if (gainInputs.changed ({amount, outputDb, ceilingDb, sampleRate, gateDb}))
     {
+        // Margins of 1e-9 (nearly 1e-8 dB) lie far beyond log10's rounding.
+        derived.openGate = gateDb > -200.0 ? std::pow (10.0, gateDb * 0.05) * (1.0 + 1.0e-9) : std::numeric_limits<double>::infinity();
+        derived.belowKnee = std::pow (10.0, (threshold - 3.0) * 0.05) * (1.0 - 1.0e-9);
         derived.makeUp = std::pow (10.0, (-0.3 * staticCurveDb (-12.0 - threshold, slopeFactor) + outputDb) * 0.05);
         derived.ceiling = std::pow (10.0, ceilingDb * 0.05);
         derived.smoothing = std::exp (-1.0 / (sampleRate * 0.002));
@@ -77,19 +81,27 @@ void CompModule::process (double* const* channels, int channelCount, int sampleC
             for (int c = 0; c < numChannels; ++c)
                 u = std::max (u, std::abs (channels[c][n]));
 
-            const double w = toDb (level.step (u));
+            level.step (u);
             slow.step (u);
-
-            // Below the gate threshold the output drops 3 dB per dB of input, down to -40 dB of gain.
-            const double gate = gateDb > w ? std::max (2.0 * (w - gateDb), -40.0) : 0.0;
-
             fast.step (u);
+
             // Fast surely below slow (by far more than the logs' rounding) lifts by exactly 0, as does no energy.
             const bool noLift = energy == 0.0 || fast.value < slow.value * (1.0 - 1.0e-9);
             const double lift = noLift ? 0.0 : std::min (9.0, std::max (0.0, toDb (fast.value) - toDb (slow.value)) * energy / 100.0 * 0.6);
 
-            // The lift raises the level that the compressor sees.
-            const double comp = staticCurveDb (lift + w - threshold, slopeFactor);
+            // Without lift, a level surely above the gate threshold and surely
+            // below the knee needs neither gate nor compression, nor its log.
+            double gate = 0.0, comp = 0.0;
+            if (!(noLift && level.value > derived.openGate && level.value < derived.belowKnee))
+            {
+                const double w = toDb (level.value);
+
+                // Below the gate threshold the output drops 3 dB per dB of input, down to -40 dB of gain.
+                gate = gateDb > w ? std::max (2.0 * (w - gateDb), -40.0) : 0.0;
+
+                // The lift raises the level that the compressor sees.
+                comp = staticCurveDb (lift + w - threshold, slopeFactor);
+            }
 
             const double target = lift + gate + comp;
             smoothed = target + (smoothed - target) * smoothing;
@@ -98,7 +110,7 @@ void CompModule::process (double* const* channels, int channelCount, int sampleC
             largestGate = std::max (largestGate, -gate);
             largestCompression = std::max (largestCompression, -comp);
 
-            const double k = amplitudeOf (smoothed) * makeUp;
+            const double k = std::pow (10.0, smoothed * 0.05) * makeUp;
             for (int c = 0; c < numChannels; ++c)
                 limited[(size_t) c][(size_t) i] = k * channels[c][n] / ceiling;
         }

@@ -43,10 +43,11 @@ struct CompModule
 
     // Values derived from the settings, and the inputs they were derived from
     SettingsCache<2> coefficientInputs;
-    SettingsCache<4> gainInputs;
+    SettingsCache<5> gainInputs;
     struct
     {
         double makeUp = 1.0, ceiling = 1.0, smoothing = 0.0;
+        double openGate = 0.0, belowKnee = 0.0; ///< levels between which no gate or compression acts
     } derived;
 
     /** The soft-knee curve: the gain in dB (never positive) for a level
