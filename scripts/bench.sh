@@ -11,6 +11,8 @@
 set -euo pipefail
 source "$(dirname "$0")/configure.sh"
 orvane_build "$build"
+# The editor benchmark opens real windows.
+orvane_display
 for name in plugins road editor keyfinder; do
     program="$build/bench/$name/orvane_bench_$name"
     if [ -x "$program" ]; then

@@ -1,4 +1,5 @@
 #include "BoardFixture.h"
+#include "TestEnvironment.h"
 
 #include "Nubrel.h"
 #include "board/OrvaneBoard.h"
@@ -568,6 +569,10 @@ TEST (BoardPresenceTest, AMinimisedBoardIdlesAndItsScreenCatchesUpWhenRestored)
 {
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         GTEST_SKIP() << "no display";
+    // JUCE's Windows windows paint their repaints on the display's vertical
+    // blank; wine on a virtual display delivers only the first paints.
+    if (orvane::test::runningUnderWine())
+        GTEST_SKIP() << "under wine a window's repaints are not delivered at the frame rate";
 
     const auto spec = test::makeDisplaySpec (DisplayKind::vu);
     TestProcessor processor (spec);

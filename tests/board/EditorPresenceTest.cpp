@@ -190,6 +190,11 @@ TEST (EditorPresenceTest, AHiddenEditorCostsNothingAndCatchesUpWhenShownAgain)
 {
     if (!haveDisplay())
         GTEST_SKIP() << "no display (scripts/test.sh starts Xvfb)";
+#if defined(_WIN32)
+    // Windows counts a thread's time in 15.6 ms ticks: 1 % of a core over
+    // a second is less than one tick.
+    GTEST_SKIP() << "thread times on Windows are too coarse to tell a few percent of a core";
+#endif
 
     orvane::TestHost host;
     for (const auto& product : products)

@@ -115,8 +115,8 @@ TEST (TanhStageLanes, ABlockGivesTheBitsOfOneValueAtATime)
 // The quotient divides the antiderivative's rounding by the input step, so the
 // plain form itself moves by up to 1e-15 / step between libm builds (glibc's
 // fused-multiply-add variants against its baseline, which the stage matches bit
-// for bit): the antiderivative must agree to about an ulp, and the output to
-// that amplified by the step and no more.
+// for bit; other C runtimes by an ulp more): the antiderivative must agree to
+// two ulps, and the output to that amplified by the step and no more.
 TEST (TanhStageLanes, StaysWithinAnUlpOfThePlainFormBeforeTheQuotient)
 {
     for (size_t i = 0; i < biases.size(); ++i)
@@ -138,7 +138,7 @@ TEST (TanhStageLanes, StaysWithinAnUlpOfThePlainFormBeforeTheQuotient)
             worstF = std::max (worstF, std::abs (F - expectedF) / unit);
             worstY = std::max (worstY, std::abs (y - expected) / (std::max (1.0, std::abs (expected)) + unit / std::max (dx, 1.0e-5)));
         }
-        EXPECT_LE (worstF, 4.0e-16) << "bias " << biases[i];
+        EXPECT_LE (worstF, 4.5e-16) << "bias " << biases[i];
         EXPECT_LE (worstY, 1.0e-15) << "bias " << biases[i];
     }
 }
