@@ -7,7 +7,7 @@
 #include <cmath>
 
 #if JUCE_INTEL
-#include <xmmintrin.h>
+#include <emmintrin.h>
 #endif
 
 namespace orvane
@@ -44,19 +44,152 @@ private:
 #endif
 };
 
-float narrowFinite (double x) noexcept
+/** A sample that is not finite or beyond the limit is no signal: it becomes 0,
+    on the way into the DSP as on the way back to the host. */
+inline double saneOrZero (double x) noexcept
 {
-    // Narrowing can overflow to infinity as well, so test after it.
-    const auto f = (float) x;
-    return std::isfinite (f) ? f : 0.0f;
+    return std::abs (x) <= OrvaneProcessor::sampleLimit ? x : 0.0;
 }
 
-double finiteOrZero (double x) noexcept { return std::isfinite (x) ? x : 0.0; }
-
-template <typename Sample>
-float channelMagnitude (const juce::AudioBuffer<Sample>& buffer, int channel, int numSamples) noexcept
+#if JUCE_INTEL
+inline __m128d absOf (__m128d x) noexcept
 {
-    return (float) buffer.getMagnitude (channel, 0, numSamples);
+    return _mm_and_pd (x, _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL)));
+}
+
+inline __m128d saneOrZero (__m128d x) noexcept
+{
+    // NaN fails the comparison too.
+    return _mm_and_pd (x, _mm_cmple_pd (absOf (x), _mm_set1_pd (OrvaneProcessor::sampleLimit)));
+}
+
+inline double largestOf (__m128d m) noexcept
+{
+    return std::max (_mm_cvtsd_f64 (m), _mm_cvtsd_f64 (_mm_unpackhi_pd (m, m)));
+}
+#endif
+
+/** Copies n host samples into dst through saneOrZero, telling whether it
+    replaced any; returns the largest magnitude of src, a NaN not counting. */
+double readChunk (const float* src, double* dst, int n, bool& replaced) noexcept
+{
+    int i = 0;
+    double peak = 0.0;
+#if JUCE_INTEL
+    const auto absMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    const auto limit = _mm_set1_ps ((float) OrvaneProcessor::sampleLimit);
+    auto largest = _mm_setzero_ps();
+    auto insane = _mm_setzero_ps();
+
+    for (; i + 4 <= n; i += 4)
+    {
+        const auto x = _mm_loadu_ps (src + i);
+        const auto magnitude = _mm_and_ps (x, absMask);
+        // maxps returns its second operand when one is NaN.
+        largest = _mm_max_ps (magnitude, largest);
+        insane = _mm_or_ps (insane, _mm_cmpnle_ps (magnitude, limit));
+        _mm_storeu_pd (dst + i, saneOrZero (_mm_cvtps_pd (x)));
+        _mm_storeu_pd (dst + i + 2, saneOrZero (_mm_cvtps_pd (_mm_movehl_ps (x, x))));
+    }
+
+    largest = _mm_max_ps (largest, _mm_movehl_ps (largest, largest));
+    peak = std::max (_mm_cvtss_f32 (largest), _mm_cvtss_f32 (_mm_shuffle_ps (largest, largest, 1)));
+    replaced = replaced || _mm_movemask_ps (insane) != 0;
+#endif
+    for (; i < n; ++i)
+    {
+        peak = std::max ((double) std::abs (src[i]), peak);
+        dst[i] = saneOrZero ((double) src[i]);
+        replaced = replaced || !(std::abs (src[i]) <= (float) OrvaneProcessor::sampleLimit);
+    }
+
+    return peak;
+}
+
+double readChunk (const double* src, double* dst, int n, bool& replaced) noexcept
+{
+    int i = 0;
+    double peak = 0.0;
+#if JUCE_INTEL
+    const auto limit = _mm_set1_pd (OrvaneProcessor::sampleLimit);
+    auto largest = _mm_setzero_pd();
+    auto insane = _mm_setzero_pd();
+
+    for (; i + 2 <= n; i += 2)
+    {
+        const auto x = _mm_loadu_pd (src + i);
+        const auto magnitude = absOf (x);
+        largest = _mm_max_pd (magnitude, largest);
+        insane = _mm_or_pd (insane, _mm_cmpnle_pd (magnitude, limit));
+        _mm_storeu_pd (dst + i, _mm_andnot_pd (_mm_cmpnle_pd (magnitude, limit), x));
+    }
+
+    peak = largestOf (largest);
+    replaced = replaced || _mm_movemask_pd (insane) != 0;
+#endif
+    for (; i < n; ++i)
+    {
+        peak = std::max (std::abs (src[i]), peak);
+        dst[i] = saneOrZero (src[i]);
+        replaced = replaced || !(std::abs (src[i]) <= OrvaneProcessor::sampleLimit);
+    }
+
+    return peak;
+}
+
+/** Copies n DSP samples back to the host through saneOrZero; returns the
+    largest magnitude written. */
+double writeChunk (const double* src, float* dst, int n) noexcept
+{
+    int i = 0;
+    double peak = 0.0;
+#if JUCE_INTEL
+    auto largest = _mm_setzero_pd();
+
+    for (; i + 4 <= n; i += 4)
+    {
+        const auto a = saneOrZero (_mm_loadu_pd (src + i));
+        const auto b = saneOrZero (_mm_loadu_pd (src + i + 2));
+        largest = _mm_max_pd (_mm_max_pd (absOf (a), absOf (b)), largest);
+        _mm_storeu_ps (dst + i, _mm_movelh_ps (_mm_cvtpd_ps (a), _mm_cvtpd_ps (b)));
+    }
+
+    peak = largestOf (largest);
+#endif
+    for (; i < n; ++i)
+    {
+        const auto y = saneOrZero (src[i]);
+        peak = std::max (std::abs (y), peak);
+        dst[i] = (float) y;
+    }
+
+    return peak;
+}
+
+double writeChunk (const double* src, double* dst, int n) noexcept
+{
+    int i = 0;
+    double peak = 0.0;
+#if JUCE_INTEL
+    auto largest = _mm_setzero_pd();
+
+    for (; i + 2 <= n; i += 2)
+    {
+        const auto y = saneOrZero (_mm_loadu_pd (src + i));
+        largest = _mm_max_pd (absOf (y), largest);
+        _mm_storeu_pd (dst + i, y);
+    }
+
+    peak = largestOf (largest);
+#endif
+    for (; i < n; ++i)
+    {
+        const auto y = saneOrZero (src[i]);
+        peak = std::max (std::abs (y), peak);
+        dst[i] = y;
+    }
+
+    return peak;
 }
 
 juce::NormalisableRange<float> rangeFor (const ParamSpec& p)
@@ -89,9 +222,10 @@ OrvaneProcessor::OrvaneProcessor (const PluginSpec& specToUse)
     for (auto& point : noiseCurve)
         point.store (0.0f);
 
+    // Fresh pages read as zero, so nothing is written here.
     for (auto& ring : scopeRings)
-        for (auto& sample : ring)
-            sample.store (0.0f, std::memory_order_relaxed);
+        if (!ring.resize (scopeRingSize))
+            throw std::bad_alloc();
 
     for (const auto& p : spec->params)
         paramValues.push_back (parameters.getRawParameterValue (p.id));
@@ -141,6 +275,11 @@ void OrvaneProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
         workBuffer.clear();
     }
 
+    // The rings' memory is made here rather than by the audio thread's first
+    // writes, whose page faults could wait on the process's memory lock.
+    for (auto& ring : scopeRings)
+        ring.commit();
+
     // A scan in progress survives a re-prepare at the same rate.
     const auto capacity = sampleRate > 0.0 && sampleRate < 1.0e7 ? (int) (sampleRate * 6.0) : 0;
 
@@ -149,10 +288,14 @@ void OrvaneProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
         const std::lock_guard<std::mutex> lock (captureLock);
         sprinkleState.store ((int) SprinkleState::idle);
 
-        for (auto& capture : captureBuffers)
-            capture.assign ((size_t) juce::jmax (0, capacity), 0.0f);
+        // Address space only: the memory is made when a scan starts. Without
+        // room for it, SPRINKLE stays off as before the first prepare.
+        auto made = true;
 
-        captureCapacity.store (capacity);
+        for (auto& capture : captureBuffers)
+            made = capture.resize ((size_t) juce::jmax (0, capacity)) && made;
+
+        captureCapacity.store (made ? capacity : 0);
         captureCount.store (0);
         captureRate = sampleRate;
     }
@@ -213,91 +356,104 @@ void OrvaneProcessor::processRoad (juce::AudioBuffer<Sample>& buffer) noexcept
     if (workSize <= 0)
         return;
 
-    for (int ch = 0; ch < numProcessed; ++ch)
-        inputPeaks[(size_t) ch].store (channelMagnitude (buffer, ch, n), std::memory_order_relaxed);
-
     if (sprinkleState.load() == (int) SprinkleState::listening)
-    {
-        Sample loudest = 0;
-
-        for (int ch = 0; ch < numBufferChannels; ++ch)
-            loudest = juce::jmax (loudest, buffer.getMagnitude (ch, 0, n));
-
-        if (loudest > (Sample) captureThreshold)
-        {
-            const auto capacity = juce::jmin (captureCapacity.load(), (int) captureBuffers[0].size(), (int) captureBuffers[1].size());
-            const auto startCount = captureCount.load();
-            auto count = startCount;
-            const auto* left = buffer.getReadPointer (0);
-            const auto* right = buffer.getReadPointer (numProcessed == 2 ? 1 : 0);
-
-            for (int i = 0; i < n && count < capacity; ++i, ++count)
-            {
-                captureBuffers[0][(size_t) count] = (float) finiteOrZero ((double) left[i]);
-                captureBuffers[1][(size_t) count] = (float) finiteOrZero ((double) right[i]);
-            }
-
-            // A cancel and restart during this block has reset the count; keep that reset.
-            auto expected = startCount;
-            captureCount.compare_exchange_strong (expected, count, std::memory_order_release, std::memory_order_relaxed);
-        }
-    }
+        appendToCapture (buffer, numProcessed);
 
     const auto wasClear = buffer.hasBeenCleared();
     auto* const* work = workBuffer.getArrayOfWritePointers();
+    auto* const* audio = buffer.getArrayOfWritePointers();
+    std::array<double, 2> inputPeak{}, outputPeak{};
+    auto ringIndex = scopeWriteIndex.load (std::memory_order_relaxed);
 
     for (int start = 0; start < n; start += workSize)
     {
         const auto len = juce::jmin (n - start, workSize);
+        inputReplaced = false;
 
+        // A non-finite or absurd input sample would stay in filter and
+        // envelope states downstream and mute the effect long after it.
         for (int ch = 0; ch < numProcessed; ++ch)
         {
-            const auto* src = buffer.getReadPointer (ch, start);
-
-            // A non-finite input sample would stay in every filter state
-            // downstream and silence the effect until the next prepare.
-            for (int i = 0; i < len; ++i)
-                work[ch][i] = wasClear ? 0.0 : finiteOrZero ((double) src[i]);
+            if (wasClear)
+                std::fill (work[ch], work[ch] + len, 0.0);
+            else
+                inputPeak[(size_t) ch] = std::max (readChunk (audio[ch] + start, work[ch], len, inputReplaced), inputPeak[(size_t) ch]);
         }
 
         processDsp (work, numProcessed, len);
 
         for (int ch = 0; ch < numProcessed; ++ch)
-        {
-            auto* dst = buffer.getWritePointer (ch, start);
+            outputPeak[(size_t) ch] = std::max (writeChunk (work[ch], audio[ch] + start, len), outputPeak[(size_t) ch]);
 
-            for (int i = 0; i < len; ++i)
+        const auto* left = audio[0] + start;
+        const auto* right = audio[numProcessed == 2 ? 1 : 0] + start;
+
+        // Local pointers: the compiler would reload members after every atomic store.
+        auto* const leftRing = scopeRings[0].data();
+        auto* const rightRing = scopeRings[1].data();
+
+        for (int i = 0; i < len;)
+        {
+            const auto run = juce::jmin (len - i, scopeRingSize - ringIndex);
+            auto* const l = leftRing + ringIndex;
+            auto* const r = rightRing + ringIndex;
+
+            for (int k = 0; k < run; ++k)
             {
-                if constexpr (std::is_same_v<Sample, float>)
-                    dst[i] = narrowFinite (work[ch][i]);
-                else
-                    dst[i] = finiteOrZero (work[ch][i]);
+                l[k].store ((float) left[i + k], std::memory_order_relaxed);
+                r[k].store ((float) right[i + k], std::memory_order_relaxed);
             }
+
+            i += run;
+            ringIndex = (ringIndex + run) & (scopeRingSize - 1);
         }
     }
 
     for (int ch = 0; ch < numProcessed; ++ch)
-        outputPeaks[(size_t) ch].store (channelMagnitude (buffer, ch, n), std::memory_order_relaxed);
-
-    const auto* left = buffer.getReadPointer (0);
-    const auto* right = buffer.getReadPointer (numProcessed == 2 ? 1 : 0);
-    auto index = scopeWriteIndex.load (std::memory_order_relaxed);
-
-    for (int i = 0; i < n; ++i)
     {
-        scopeRings[0][(size_t) index].store ((float) left[i], std::memory_order_relaxed);
-        scopeRings[1][(size_t) index].store ((float) right[i], std::memory_order_relaxed);
-        index = (index + 1) & (scopeRingSize - 1);
+        inputPeaks[(size_t) ch].store ((float) inputPeak[(size_t) ch], std::memory_order_relaxed);
+        outputPeaks[(size_t) ch].store ((float) outputPeak[(size_t) ch], std::memory_order_relaxed);
     }
 
-    scopeWriteIndex.store (index, std::memory_order_relaxed);
+    scopeWriteIndex.store (ringIndex, std::memory_order_relaxed);
+}
+
+template <typename Sample>
+void OrvaneProcessor::appendToCapture (const juce::AudioBuffer<Sample>& buffer, int numProcessed) noexcept
+{
+    const auto n = buffer.getNumSamples();
+    Sample loudest = 0;
+
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        loudest = juce::jmax (loudest, buffer.getMagnitude (ch, 0, n));
+
+    if (!(loudest > (Sample) captureThreshold))
+        return;
+
+    const auto capacity = juce::jmin (captureCapacity.load(), (int) captureBuffers[0].size(), (int) captureBuffers[1].size());
+    const auto startCount = captureCount.load();
+    auto count = startCount;
+    const auto* left = buffer.getReadPointer (0);
+    const auto* right = buffer.getReadPointer (numProcessed == 2 ? 1 : 0);
+
+    for (int i = 0; i < n && count < capacity; ++i, ++count)
+    {
+        captureBuffers[0][(size_t) count] = (float) saneOrZero ((double) left[i]);
+        captureBuffers[1][(size_t) count] = (float) saneOrZero ((double) right[i]);
+    }
+
+    // A cancel and restart during this block has reset the count; keep that reset.
+    auto expected = startCount;
+    captureCount.compare_exchange_strong (expected, count, std::memory_order_release, std::memory_order_relaxed);
 }
 
 //==============================================================================
 namespace
 {
 std::atomic<OrvaneProcessor::EditorFactory> editorFactory{nullptr};
-}
+const juce::Identifier savedIdProperty ("id");
+const juce::Identifier savedValueProperty ("value");
+} // namespace
 
 void OrvaneProcessor::setEditorFactory (EditorFactory factory) noexcept
 {
@@ -353,6 +509,7 @@ void OrvaneProcessor::setCurrentProgram (int index)
 
 void OrvaneProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+
     writeSavedState (parameters.copyState(), currentProgram.load (std::memory_order_relaxed), destData);
 }
 
@@ -374,7 +531,30 @@ void OrvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
     conformToParameters (tree, *this);
     currentProgram.store (savedProgram (tree, numPrograms), std::memory_order_relaxed);
 
+    // A value reaches its parameter as a normalised float and comes back
+    // through the skewed range, which can move it by a rounding step; the
+    // parameter state then writes the moved value into the tree, and the next
+    // save would differ from the block the host gave us. So the saved values
+    // are taken first and put back, wherever the parameter can hold them.
+    std::vector<juce::var> savedValues (spec->params.size());
+
+    for (size_t i = 0; i < spec->params.size(); ++i)
+        savedValues[i] = tree.getChildWithProperty (savedIdProperty, spec->params[i].id).getProperty (savedValueProperty);
+
     parameters.replaceState (tree);
+
+    for (size_t i = 0; i < spec->params.size(); ++i)
+    {
+        auto* param = parameters.getParameter (spec->params[i].id);
+        const auto value = (float) savedValues[i];
+
+        if (savedValues[i].isVoid() || param == nullptr || param->getNormalisableRange().snapToLegalValue (value) != value)
+            continue;
+
+        // The raw value first: the tree's change then finds nothing to set.
+        paramValues[i]->store (value, std::memory_order_relaxed);
+        tree.getChildWithProperty (savedIdProperty, spec->params[i].id).setProperty (savedValueProperty, savedValues[i], nullptr);
+    }
 }
 
 int paramIndex (const OrvaneProcessor& processor, const juce::String& id) noexcept

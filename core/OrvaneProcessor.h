@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PageBuffer.h"
 #include "PluginSpec.h"
 #include "SprinkleReport.h"
 
@@ -29,7 +30,9 @@ enum class SprinkleState : int
     the prepared block size, with peaks, SPRINKLE capture and scope rings around it.
 
     Values the audio thread shares with the message thread are atomics; the road
-    takes no lock and allocates nothing once prepareToPlay has run.
+    takes no lock and allocates nothing once prepareToPlay has run. Whatever the
+    host hands in, the DSP sees only finite samples within sampleLimit, and the
+    host gets nothing else back.
 */
 class OrvaneProcessor : public juce::AudioProcessor, public juce::Timer
 {
@@ -40,6 +43,9 @@ public:
     static constexpr int numPrograms = 7;
     /** A block is captured only when its loudest sample exceeds this. */
     static constexpr float captureThreshold = 1.0e-4f;
+    /** +40 dBFS. A sample beyond it, like a non-finite one, is no signal but a
+        fault upstream or in the DSP: it reaches the DSP and the host as 0. */
+    static constexpr double sampleLimit = 100.0;
 
     explicit OrvaneProcessor (const PluginSpec& spec);
     ~OrvaneProcessor() override;
@@ -112,7 +118,7 @@ public:
     std::array<std::atomic<float>, noiseCurvePoints> noiseCurve; ///< dB at 20 * 1000^(j/127) Hz
     std::atomic<bool> noiseCurveReady{false};
     /** Last output samples of channel 0 and 1; the newest is just behind scopeWriteIndex. */
-    std::array<std::array<std::atomic<float>, scopeRingSize>, 2> scopeRings;
+    std::array<PageBuffer<std::atomic<float>>, 2> scopeRings;
     std::atomic<int> scopeWriteIndex{0};
 
 protected:
@@ -126,15 +132,21 @@ protected:
     juce::AudioBuffer<double> workBuffer;
 
 public:
+    /** Set for each processDsp call: the road gave the DSP 0 for some of this
+        chunk's input samples (not finite or beyond sampleLimit). Audio thread. */
+    bool inputReplaced = false;
     std::atomic<int> currentProgram{0};
-    /** SPRINKLE capture, left and right; read only once captureCount == captureCapacity. */
-    std::array<std::vector<float>, 2> captureBuffers;
+    /** SPRINKLE capture, left and right, captureCapacity long; read only once
+        captureCount == captureCapacity. Its memory is present only while a scan
+        listens: made by toggleSprinkle, given back when the scan ends. */
+    std::array<PageBuffer<float>, 2> captureBuffers;
     std::atomic<int> captureCount{0};
     std::atomic<int> sprinkleState{(int) SprinkleState::idle};
     std::atomic<int> captureCapacity{0}; ///< six seconds at the prepared rate; 0 until prepared
     std::atomic<bool> sprinkled{false};  ///< a scan applied its suggestions; cleared by a preset
     juce::String statusLine;             ///< last SPRINKLE result (message thread)
-    /** Held while the capture is resized (prepareToPlay) or analysed (SPRINKLE timer). */
+    /** Held while the capture is resized (prepareToPlay), made present or given
+        back (toggleSprinkle) or analysed (SPRINKLE timer). */
     std::mutex captureLock;
     /** Rate the capture was sized for; guarded by captureLock. */
     double captureRate = 0.0;
@@ -142,6 +154,10 @@ public:
 private:
     template <typename Sample>
     void processRoad (juce::AudioBuffer<Sample>& buffer) noexcept;
+    /** Gives the capture's memory back; captureLock held. */
+    void releaseCapture() noexcept;
+    template <typename Sample>
+    void appendToCapture (const juce::AudioBuffer<Sample>& buffer, int numProcessed) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneProcessor)
 };

@@ -28,20 +28,35 @@ juce::String sprinkleSummary (const SprinkleReport& report)
 
 void OrvaneProcessor::toggleSprinkle()
 {
+    const std::lock_guard<std::mutex> lock (captureLock);
+
     if (sprinkleState.load() == (int) SprinkleState::listening)
     {
         sprinkleState.store ((int) SprinkleState::idle);
         stopTimer();
+        releaseCapture();
         return;
     }
 
     if (captureCapacity.load() <= 0)
         return;
 
+    // The memory is made here, before the audio thread may write it.
+    for (auto& capture : captureBuffers)
+        capture.commit();
+
     // The count is reset before the state so the audio thread never appends to a stale count.
     captureCount.store (0);
     sprinkleState.store ((int) SprinkleState::listening);
     startTimer (sprinkleTimerMs);
+}
+
+void OrvaneProcessor::releaseCapture() noexcept
+{
+    // A block still being captured may write a sample or two after this; it
+    // only brings its page back.
+    for (auto& capture : captureBuffers)
+        capture.discard();
 }
 
 void OrvaneProcessor::timerCallback()
@@ -71,7 +86,8 @@ void OrvaneProcessor::timerCallback()
         // The rate the capture was sized for; unlike getSampleRate() it cannot
         // change under us while the host re-prepares.
         const auto rate = captureRate > 0.0 ? captureRate : 48000.0;
-        report = analyseCapture (captureBuffers[0], captureBuffers[1], capacity, rate);
+        report = analyseCapture (captureBuffers[0].data(), captureBuffers[1].data(), capacity, rate);
+        releaseCapture();
     }
 
     applySprinkle (report);

@@ -97,14 +97,18 @@ SprinkleReport analyseCapture (const std::vector<float>& left,
                                int n,
                                double rate)
 {
+    return analyseCapture (left.data(), right.data(), std::min ({n, (int) left.size(), (int) right.size()}), rate);
+}
+
+SprinkleReport analyseCapture (const float* left, const float* right, int n, double rate)
+{
     SprinkleReport report;
-    n = std::min ({n, (int) left.size(), (int) right.size()});
-    if (n < frameSize || !(rate > 0.0))
+    if (n < frameSize || !(rate > 0.0) || left == nullptr || right == nullptr)
         return report;
 
     std::vector<double> mono ((size_t) n);
     for (int i = 0; i < n; ++i)
-        mono[(size_t) i] = ((double) left[(size_t) i] + (double) right[(size_t) i]) / 2.0;
+        mono[(size_t) i] = ((double) left[i] + (double) right[i]) / 2.0;
 
     std::vector<double> window ((size_t) frameSize);
     double windowPower = 0.0;
@@ -161,7 +165,7 @@ SprinkleReport analyseCapture (const std::vector<float>& left,
 
         for (int i = 0; i < frameSize; ++i)
         {
-            const double l = left[(size_t) (s + i)], r = right[(size_t) (s + i)];
+            const double l = left[s + i], r = right[s + i];
             const double mid = (l + r) / 2.0, side = (l - r) / 2.0;
             sumLL += l * l;
             sumRR += r * r;

@@ -23,6 +23,9 @@ SprinkleReport analyseCapture (const std::vector<float>& left,
                                int n,
                                double sampleRate);
 
+/** The same on n samples of two arrays. */
+SprinkleReport analyseCapture (const float* left, const float* right, int n, double sampleRate);
+
 /** Value at the truncated index (count - 1) * q of the sorted values;
     values must not be empty.
 */

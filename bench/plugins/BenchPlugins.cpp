@@ -1,23 +1,31 @@
-// Prints what each built plug-in costs when a host drives it: 48 kHz stereo,
-// 512-sample blocks, 60 s of pink noise with drum-like transients.
-//   orvane_bench_plugins [--runs N] [Class ...]
+// Prints what each built plug-in costs when a host drives it through JUCE's
+// VST3 hosting: ns per stereo frame at 48 kHz for 512- and 32-sample blocks in
+// the 32- and 64-bit road, at defaults and in working settings, medians over
+// interleaved rounds; then memory and creation time per instance.
+//   orvane_bench_plugins [--rounds N] [--seconds S] [--instances N]
+//                        [--block 32|512] [--no-process] [--no-memory] [Class ...]
 #include "TestHost.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <vector>
+
+#if JUCE_LINUX
+#include <malloc.h>
+#include <unistd.h>
+#endif
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 512;
-constexpr int seconds = 60;
+using Clock = std::chrono::steady_clock;
+constexpr double benchRate = 48000.0;
 
 /** Pink noise near -20 dBFS RMS with a decaying burst every 375 ms. */
-juce::AudioBuffer<float> makeSignal()
+juce::AudioBuffer<float> makeSignal (double rate, double seconds)
 {
-    const int length = (int) sampleRate * seconds;
+    const int length = (int) (rate * seconds);
     juce::AudioBuffer<float> signal (2, length);
     juce::Random random (0x0a3b);
     for (int ch = 0; ch < 2; ++ch)
@@ -33,7 +41,7 @@ juce::AudioBuffer<float> makeSignal()
             b1 = 0.96300 * b1 + white * 0.2965164;
             b2 = 0.57000 * b2 + white * 1.0526913;
             const double pink = (b0 + b1 + b2 + white * 0.1848) * 0.05;
-            if (i % 18000 == 0)
+            if (i % (int) (rate * 0.375) == 0)
                 burst = 0.8;
             burst *= 0.9995;
             out[i] = (float) (pink + burst * white);
@@ -48,66 +56,322 @@ double median (std::vector<double> v)
     const auto n = v.size();
     return n % 2 == 1 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
+
+/** A named set of parameter texts applied over the defaults. */
+struct Setting
+{
+    juce::String className, name;
+    std::vector<std::pair<juce::String, juce::String>> values;
+};
+
+/** Every effect at its defaults, and the working settings where the defaults
+    leave parts of the DSP idle.
+*/
+std::vector<Setting> settingsFor (const juce::String& className)
+{
+    std::vector<Setting> settings{{className, "defaults", {}}};
+
+    if (className == "Nubrel")
+        settings.push_back ({className, "all bands", {{"t1", "-60"}, {"t2", "-60"}, {"t3", "-60"}, {"t4", "-60"}, {"fa_t", "-60"}, {"fb_t", "-60"}}});
+    else if (className == "Krevin")
+        settings.push_back ({className, "all bands", {{"t1", "-60"}, {"t2", "-60"}, {"t3", "-60"}, {"t4", "-60"}}});
+    else if (className == "Pirrow")
+        settings.push_back ({className, "six bands", {{"g1", "6"}, {"g2", "-6"}, {"g3", "6"}, {"g4", "-6"}, {"g5", "6"}, {"g6", "-6"}}});
+
+    return settings;
+}
+
+/** Sets the values through the saved state, where parameters go by their ids. */
+void apply (juce::AudioPluginInstance& plugin, const Setting& setting)
+{
+    if (setting.values.empty())
+        return;
+
+    const auto block = orvane::TestHost::pluginState (plugin);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    if (xml == nullptr)
+        return;
+
+    for (const auto& [id, value] : setting.values)
+        if (auto* param = xml->getChildByAttribute ("id", id))
+            param->setAttribute ("value", value);
+
+    juce::MemoryBlock changed;
+    juce::AudioProcessor::copyXmlToBinary (*xml, changed);
+    orvane::TestHost::setPluginState (plugin, changed);
+}
+
+juce::String classOf (const juce::File& bundle)
+{
+    return bundle.getFileNameWithoutExtension().fromFirstOccurrenceOf ("ORVANE ", false, false);
+}
+
+/** One plug-in instance with one setting, block size and precision. */
+struct Case
+{
+    const Setting* setting;
+    int blockSize;
+    bool doublePrecision;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    std::vector<double> nsPerFrame;
+};
+
+template <typename Sample>
+double timeRun (Case& c, const juce::AudioBuffer<Sample>& signal, juce::AudioBuffer<Sample>& work)
+{
+    work.makeCopyOf (signal, true);
+    c.plugin->reset();
+    const auto start = Clock::now();
+    orvane::TestHost::processInBlocks (*c.plugin, work, c.blockSize);
+    const std::chrono::duration<double> took = Clock::now() - start;
+    return took.count() * 1e9 / signal.getNumSamples();
+}
+
+int runProcessing (const juce::Array<juce::File>& bundles, int rounds, double seconds, int onlyBlock)
+{
+    orvane::TestHost host;
+    const auto signal = makeSignal (benchRate, seconds);
+    juce::AudioBuffer<double> signal64;
+    signal64.makeCopyOf (signal);
+    juce::AudioBuffer<float> work;
+    juce::AudioBuffer<double> work64;
+
+    std::vector<Setting> settings;
+    for (const auto& bundle : bundles)
+        for (auto& s : settingsFor (classOf (bundle)))
+            settings.push_back (std::move (s));
+
+    std::vector<Case> cases;
+    int failures = 0;
+    for (const auto& setting : settings)
+    {
+        for (const int blockSize : {512, 32})
+        {
+            if (onlyBlock != 0 && blockSize != onlyBlock)
+                continue;
+            for (const bool dbl : {false, true})
+            {
+                juce::String error;
+                auto plugin = host.load (setting.className, benchRate, blockSize, &error);
+                if (plugin == nullptr)
+                {
+                    std::printf ("%-10s failed to load: %s\n", setting.className.toRawUTF8(), error.toRawUTF8());
+                    ++failures;
+                    continue;
+                }
+                apply (*plugin, setting);
+                orvane::TestHost::prepare (*plugin, benchRate, blockSize, dbl);
+                cases.push_back ({&setting, blockSize, dbl, std::move (plugin), {}});
+            }
+        }
+    }
+
+    // Rounds interleave every case, so a noisy moment on the shared machine
+    // spreads over all of them; the first round only warms up.
+    for (int round = 0; round <= rounds; ++round)
+    {
+        for (auto& c : cases)
+        {
+            const auto ns = c.doublePrecision ? timeRun (c, signal64, work64) : timeRun (c, signal, work);
+            if (round > 0)
+                c.nsPerFrame.push_back (ns);
+        }
+    }
+
+    const auto find = [&] (const Setting* s, int block, bool dbl) -> const Case*
+    {
+        for (const auto& c : cases)
+            if (c.setting == s && c.blockSize == block && c.doublePrecision == dbl)
+                return &c;
+        return nullptr;
+    };
+    const auto med = [] (const Case* c)
+    { return c == nullptr ? 0.0 : median (c->nsPerFrame); };
+    const auto best = [] (const Case* c)
+    { return c == nullptr ? 0.0 : *std::min_element (c->nsPerFrame.begin(), c->nsPerFrame.end()); };
+
+    std::printf ("Processing: %.0f s of 48 kHz stereo, %d interleaved rounds; ns per frame, best / median\n", seconds, rounds);
+    std::printf ("%-10s %-10s %15s %15s %15s %15s %9s %9s\n", "plug-in", "setting", "512 32-bit", "512 64-bit", "32 32-bit", "32 64-bit", "32/512", "64/32bit");
+    for (const auto& s : settings)
+    {
+        const auto* f512 = find (&s, 512, false);
+        const auto* d512 = find (&s, 512, true);
+        const auto* f32 = find (&s, 32, false);
+        const auto* d32 = find (&s, 32, true);
+        std::printf ("%-10s %-10s %6.1f / %6.1f %6.1f / %6.1f %6.1f / %6.1f %6.1f / %6.1f %9.2f %9.2f\n",
+                     s.className.toRawUTF8(),
+                     s.name.toRawUTF8(),
+                     best (f512),
+                     med (f512),
+                     best (d512),
+                     med (d512),
+                     best (f32),
+                     med (f32),
+                     best (d32),
+                     med (d32),
+                     med (f32) / med (f512),
+                     med (d512) / med (f512));
+    }
+    std::fflush (stdout);
+    return failures;
+}
+
+/** Resident memory of this process in bytes. */
+double residentBytes()
+{
+#if JUCE_LINUX
+    if (auto* f = std::fopen ("/proc/self/statm", "r"))
+    {
+        long size = 0, resident = 0;
+        const auto read = std::fscanf (f, "%ld %ld", &size, &resident);
+        std::fclose (f);
+        if (read == 2)
+            return (double) resident * (double) sysconf (_SC_PAGESIZE);
+    }
+#endif
+    return 0.0;
+}
+
+/** Bytes the heap has handed out (small blocks and mapped ones). */
+double heapBytes()
+{
+#if JUCE_LINUX && defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 33)
+    const auto info = mallinfo2();
+    return (double) info.uordblks + (double) info.hblkhd;
+#else
+    return 0.0;
+#endif
+}
+
+void trimHeap()
+{
+#if JUCE_LINUX && defined(__GLIBC__)
+    malloc_trim (0);
+#endif
+}
+
+int runInstances (const juce::Array<juce::File>& bundles, int count)
+{
+    juce::AudioPluginFormatManager formats;
+    formats.addFormat (new juce::VST3PluginFormat());
+    orvane::TestHost host;
+    constexpr int blockSize = 512;
+    int failures = 0;
+
+    std::printf ("\nInstances: %d per class, each created, prepared and run for 1 s of noise; per instance\n", count);
+    std::printf ("%-10s %8s %14s %14s %10s %10s %10s\n", "plug-in", "rate", "resident KiB", "heap KiB", "create ms", "prep ms", "both ms");
+
+    for (const auto& bundle : bundles)
+    {
+        const auto name = classOf (bundle);
+        auto found = host.describe (bundle);
+        if (found.isEmpty())
+        {
+            ++failures;
+            continue;
+        }
+        const auto& description = *found[0];
+
+        for (const double rate : {48000.0, 96000.0, 192000.0})
+        {
+            juce::String error;
+            // The first instance loads the module; it is not counted.
+            auto warm = formats.createPluginInstance (description, rate, blockSize, error);
+            if (warm == nullptr)
+            {
+                ++failures;
+                continue;
+            }
+            orvane::TestHost::prepare (*warm, rate, blockSize);
+            const auto signal = makeSignal (rate, 1.0);
+            juce::AudioBuffer<float> work;
+            work.makeCopyOf (signal);
+            std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
+            std::vector<double> createMs, prepareMs, bothMs;
+            instances.reserve ((size_t) count);
+            for (auto* v : {&createMs, &prepareMs, &bothMs})
+                v->reserve ((size_t) count);
+
+            trimHeap();
+            const auto residentBefore = residentBytes();
+            const auto heapBefore = heapBytes();
+            for (int i = 0; i < count; ++i)
+            {
+                const auto start = Clock::now();
+                auto plugin = formats.createPluginInstance (description, rate, blockSize, error);
+                if (plugin == nullptr)
+                    break;
+                const auto created = Clock::now();
+                orvane::TestHost::prepare (*plugin, rate, blockSize);
+                const auto prepared = Clock::now();
+                createMs.push_back (std::chrono::duration<double, std::milli> (created - start).count());
+                prepareMs.push_back (std::chrono::duration<double, std::milli> (prepared - created).count());
+                bothMs.push_back (std::chrono::duration<double, std::milli> (prepared - start).count());
+                work.makeCopyOf (signal, true);
+                orvane::TestHost::processInBlocks (*plugin, work, blockSize);
+                instances.push_back (std::move (plugin));
+            }
+            if (instances.empty())
+            {
+                ++failures;
+                continue;
+            }
+            const auto n = (double) instances.size();
+            std::printf ("%-10s %8.0f %14.0f %14.0f %10.3f %10.3f %10.3f\n",
+                         name.toRawUTF8(),
+                         rate,
+                         (residentBytes() - residentBefore) / n / 1024.0,
+                         (heapBytes() - heapBefore) / n / 1024.0,
+                         median (createMs),
+                         median (prepareMs),
+                         median (bothMs));
+            std::fflush (stdout);
+        }
+    }
+    return failures;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    int runs = 5;
+    int rounds = 5, instances = 32, onlyBlock = 0;
+    double seconds = 10.0;
+    bool process = true, memory = true;
     juce::StringArray only;
     for (int i = 1; i < argc; ++i)
     {
         const juce::String arg (argv[i]);
-        if (arg == "--runs" && i + 1 < argc)
-            runs = std::max (1, juce::String (argv[++i]).getIntValue());
+        if (arg == "--rounds" && i + 1 < argc)
+            rounds = std::max (1, juce::String (argv[++i]).getIntValue());
+        else if (arg == "--seconds" && i + 1 < argc)
+            seconds = std::max (1.0, juce::String (argv[++i]).getDoubleValue());
+        else if (arg == "--instances" && i + 1 < argc)
+            instances = std::max (1, juce::String (argv[++i]).getIntValue());
+        else if (arg == "--block" && i + 1 < argc)
+            onlyBlock = juce::String (argv[++i]).getIntValue();
+        else if (arg == "--no-process")
+            process = false;
+        else if (arg == "--no-memory")
+            memory = false;
         else
             only.add (arg);
     }
 
-    const auto signal = makeSignal();
-    const double audioSeconds = signal.getNumSamples() / sampleRate;
-    orvane::TestHost host;
-    const auto bundles = orvane::TestHost::builtBundles();
+    juce::Array<juce::File> bundles;
+    for (const auto& bundle : orvane::TestHost::builtBundles())
+        if (classOf (bundle) != "Tamsel" && (only.isEmpty() || only.contains (classOf (bundle))))
+            bundles.add (bundle);
     if (bundles.isEmpty())
     {
         std::printf ("no bundles in %s\n", ORVANE_VST3_DIR);
         return 1;
     }
 
-    std::printf ("%d s of 48 kHz stereo in %d-sample blocks, %d runs; ns per sample frame\n", seconds, blockSize, runs);
-    std::printf ("%-10s %12s %12s %10s %10s\n", "plug-in", "x RT (min)", "x RT (med)", "ns (min)", "ns (med)");
     int failures = 0;
-    for (const auto& bundle : bundles)
-    {
-        const auto name = bundle.getFileNameWithoutExtension().fromFirstOccurrenceOf ("ORVANE ", false, false);
-        if (!only.isEmpty() && !only.contains (name))
-            continue;
-        juce::String error;
-        auto plugin = host.load (bundle, sampleRate, blockSize, &error);
-        if (plugin == nullptr)
-        {
-            std::printf ("%-10s failed to load: %s\n", name.toRawUTF8(), error.toRawUTF8());
-            ++failures;
-            continue;
-        }
-
-        juce::AudioBuffer<float> work (2, signal.getNumSamples());
-        std::vector<double> times;
-        for (int run = 0; run < runs + 1; ++run)
-        {
-            work.makeCopyOf (signal, true);
-            plugin->reset();
-            const auto start = std::chrono::steady_clock::now();
-            orvane::TestHost::processInBlocks (*plugin, work, blockSize);
-            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-            if (run > 0) // the first run warms caches and lazy set-up
-                times.push_back (took.count());
-        }
-        const double fastest = *std::min_element (times.begin(), times.end());
-        const double typical = median (times);
-        const double frames = signal.getNumSamples();
-        std::printf ("%-10s %12.1f %12.1f %10.1f %10.1f\n", name.toRawUTF8(), audioSeconds / fastest, audioSeconds / typical, fastest * 1e9 / frames, typical * 1e9 / frames);
-        std::fflush (stdout);
-    }
+    if (process)
+        failures += runProcessing (bundles, rounds, seconds, onlyBlock);
+    if (memory)
+        failures += runInstances (bundles, instances);
     return failures == 0 ? 0 : 1;
 }

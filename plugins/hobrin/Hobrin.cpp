@@ -55,6 +55,7 @@ void Hobrin::prepareDsp (double newSampleRate, int)
     ringPos = 0;
     hopCounter = 0;
     firstFrame = true;
+    printHold = 0;
 
     if (getLatencySamples() != fftSize)
         setLatencySamples (fftSize);
@@ -63,6 +64,9 @@ void Hobrin::prepareDsp (double newSampleRate, int)
 void Hobrin::processDsp (double* const* channels, int numChannels, int numSamples)
 {
     numChannels = std::min (numChannels, 2);
+
+    if (inputReplaced)
+        printHold = fftSize + numSamples;
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -85,6 +89,7 @@ void Hobrin::processDsp (double* const* channels, int numChannels, int numSample
         }
     }
 
+    printHold = std::max (0, printHold - numSamples);
     const auto g = std::pow (10.0, 0.05 * (double) getParamValue (outParam));
 
     for (int c = 0; c < numChannels; ++c)
@@ -114,7 +119,7 @@ void Hobrin::processSpectralFrame (int numChannels) noexcept
     const auto rise = std::pow (10.0, 0.3 * (double) hop / sampleRate);
     bool overflowed = false;
 
-    for (int j = 0; j <= half; ++j)
+    for (int j = 0; j <= half && printHold == 0; ++j)
     {
         const auto bin = (size_t) j;
         double p = 0.0;
@@ -141,7 +146,7 @@ void Hobrin::processSpectralFrame (int numChannels) noexcept
 
     // Huge (finite) 64-bit input can overflow the powers; the recursive estimates
     // would then stay infinite for good, so the next frame learns them afresh.
-    firstFrame = overflowed;
+    firstFrame = printHold > 0 ? firstFrame : overflowed;
 
     // Wiener-type gain with a floor.
     const auto floorGain = std::pow (10.0, -0.05 * (double) getParamValue (amountParam));

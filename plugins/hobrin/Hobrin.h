@@ -56,6 +56,9 @@ public:
     int ringPos = 0;
     int hopCounter = 0;
     bool firstFrame = true;
+    /** Samples for which frames leave the noise print alone: their window holds
+        input the processor base replaced by 0, which is no silence to learn. */
+    int printHold = 0;
     Fft fft;
     std::vector<double> window;
     std::vector<double> smoothedPower;

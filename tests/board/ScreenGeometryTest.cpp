@@ -93,6 +93,16 @@ TEST (ScreenGeometry, CurveDisplay)
     toned->tick();
     expectProbes (silence, test::render (*toned), {{"spectrum at the peak, below -48 dB", 480, 108, true}, {"spectrum at the peak, above -48 dB", 480, 98, false}});
 
+    // The 396 Hz mark, a 1 px line in 0x40FFD400 at x 355, warms the frame
+    // towards yellow; the small cyan sparkle of the corner glow sits at (W - 64, 56).
+    const auto mark = silence.getPixelAt (355, 60), beside = silence.getPixelAt (352, 60);
+    EXPECT_GT (mark.getRed() - beside.getRed(), 25);
+    EXPECT_GT (mark.getGreen() - beside.getGreen(), 20);
+    const auto isCyan = [] (juce::Colour c)
+    { return c.getRed() < 120 && c.getGreen() > 150 && c.getBlue() > 200; };
+    EXPECT_TRUE (isCyan (silence.getPixelAt (756, 56))) << silence.getPixelAt (756, 56).toDisplayString (true);
+    EXPECT_FALSE (isCyan (silence.getPixelAt (746, 56)));
+
     // Band 0 (20..396 Hz) hangs 13.5 dB from the 0 dB line: y 103..146.5 on the 27 dB scale.
     fillRings (p, [] (int)
                { return std::pair{0.0f, 0.0f}; });

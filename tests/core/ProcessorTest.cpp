@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #if JUCE_INTEL
 #include <xmmintrin.h>
+#endif
+
+#if JUCE_LINUX
+#include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace orvane
@@ -189,10 +196,8 @@ TEST (AudioRoad, NonFiniteDspOutputBecomesZeroInBothPrecisions)
         auto d = ramp<double> (2, 64);
         p.processBlock (d, midi);
 
-        if (std::isfinite (poison))
-            EXPECT_EQ (d.getSample (0, 3), poison); // a finite double stays in the 64-bit road
-        else
-            EXPECT_EQ (d.getSample (0, 3), 0.0);
+        EXPECT_EQ (d.getSample (0, 3), 0.0); // 1e300 is finite, but far beyond any signal
+        EXPECT_FLOAT_EQ (p.outputPeaks[0].load(), 0.064f);
     }
 }
 
@@ -218,6 +223,51 @@ TEST (AudioRoad, NonFiniteInputReachesTheDspAndCaptureAsZero)
     p.processBlock (d, midi);
     EXPECT_EQ (d.getSample (1, 2), 0.0);
     EXPECT_FALSE (p.sawNonFinite);
+}
+
+TEST (AudioRoad, SamplesBeyondFortyDbfsAreNoSignalEitherWay)
+{
+    struct Case
+    {
+        float gain;
+        double in, out;
+    };
+    const Case cases[] = {
+        {0.5f, 100.0, 50.0}, // the limit itself is signal
+        {0.5f, -100.0, -50.0},
+        {0.5f, 100.00001, 0.0}, // beyond it the DSP sees 0
+        {0.5f, -1.0e30, 0.0},
+        {0.5f, -3.4e38, 0.0},
+        {4.0f, 25.0, 100.0},     // the DSP may reach the limit
+        {4.0f, -25.000001, 0.0}, // but not pass it
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.in) + " x " + juce::String (c.gain));
+        TestProcessor p;
+        setRaw (p, "gain", c.gain);
+        p.prepareToPlay (48000.0, 64);
+        p.toggleSprinkle();
+        juce::MidiBuffer midi;
+
+        // Sample 62 sits past the last whole vector of a 63-sample block.
+        auto f = ramp<float> (2, 63);
+        f.setSample (0, 9, (float) c.in);
+        f.setSample (1, 62, (float) c.in);
+        p.processBlock (f, midi);
+        EXPECT_EQ (f.getSample (0, 9), (float) c.out);
+        EXPECT_EQ (f.getSample (1, 62), (float) c.out);
+        EXPECT_EQ (p.captureBuffers[0][9], std::abs ((float) c.in) <= 100.0f ? (float) c.in : 0.0f);
+
+        auto d = ramp<double> (2, 63);
+        d.setSample (1, 9, c.in);
+        d.setSample (0, 62, c.in);
+        p.processBlock (d, midi);
+        EXPECT_EQ (d.getSample (1, 9), c.out);
+        EXPECT_EQ (d.getSample (0, 62), c.out);
+        EXPECT_LE (p.outputPeaks[1].load(), 100.0f);
+    }
 }
 
 TEST (AudioRoad, FlushToZeroIsSetInsideAndRestoredAfter)
@@ -382,6 +432,56 @@ TEST (Capture, DoubleRoadUsesTheFloatThresholdWidened)
     quiet.setSample (0, 3, 1.0e-4); // just above it in double
     p.processBlock (quiet, midi);
     EXPECT_EQ (p.captureCount.load(), 256);
+}
+
+#if JUCE_LINUX
+/** Share of a buffer's pages the system holds in memory. */
+template <typename Buffer>
+double residentShare (Buffer& b)
+{
+    const auto page = (size_t) sysconf (_SC_PAGESIZE);
+    const auto pages = (b.size() * sizeof (b[0]) + page - 1) / page;
+    std::vector<unsigned char> held (pages);
+    if (pages == 0 || mincore (b.data(), b.size() * sizeof (b[0]), held.data()) != 0)
+        return -1.0;
+    return (double) std::count_if (held.begin(), held.end(), [] (unsigned char c)
+                                   { return (c & 1) != 0; })
+           / (double) pages;
+}
+#endif
+
+TEST (Capture, HoldsMemoryOnlyWhileAScanListens)
+{
+#if JUCE_LINUX
+    TestProcessor p;
+    p.prepareToPlay (192000.0, 512);
+    ASSERT_EQ (p.captureBuffers[0].size(), 1152000u);
+    EXPECT_EQ (residentShare (p.captureBuffers[0]), 0.0); // prepared, not scanning
+    EXPECT_EQ (residentShare (p.scopeRings[1]), 1.0);     // written by every block
+
+    p.toggleSprinkle();
+    EXPECT_EQ (residentShare (p.captureBuffers[0]), 1.0); // made before listening starts
+    EXPECT_EQ (residentShare (p.captureBuffers[1]), 1.0);
+    p.toggleSprinkle(); // cancelled
+    EXPECT_EQ (residentShare (p.captureBuffers[1]), 0.0);
+
+    p.prepareToPlay (100.0, 512); // capacity 600: a scan ends within two blocks
+    p.toggleSprinkle();
+    juce::MidiBuffer midi;
+    auto loud = ramp<float> (2, 512);
+    p.processBlock (loud, midi);
+    p.processBlock (loud, midi);
+    p.timerCallback();
+    ASSERT_EQ (p.sprinkleState.load(), (int) SprinkleState::done);
+    EXPECT_EQ (residentShare (p.captureBuffers[0]), 0.0); // given back once analysed
+
+    p.toggleSprinkle();
+    p.prepareToPlay (192000.0, 512); // a new rate drops a listening scan and its memory
+    EXPECT_EQ (p.sprinkleState.load(), (int) SprinkleState::idle);
+    EXPECT_EQ (residentShare (p.captureBuffers[0]), 0.0);
+#else
+    GTEST_SKIP() << "page residency is read with Linux's mincore";
+#endif
 }
 
 //==============================================================================

@@ -1,5 +1,4 @@
 #include "FactoryCheck.h"
-#include "PeExports.h"
 #include "TestHost.h"
 
 #include <gtest/gtest.h>
@@ -79,18 +78,6 @@ TEST (ModuleIdentity, ExportsOnlyTheEntryPoints)
     for (auto* name : {"createPluginFilter", "_ZN6orvane6nubrel7getSpecEv"})
         EXPECT_EQ (library.getFunction (name), nullptr) << name;
 }
-
-#if JUCE_WINDOWS
-TEST (ModuleIdentity, EveryDllExportsTheThreeEntryPointsAndNothingElse)
-{
-    for (const auto& module : builtModules)
-    {
-        auto names = orvane::test::peExportedNames (TestHost::moduleBinary (TestHost::bundleFor (module.className)));
-        names.sort (false);
-        EXPECT_EQ (names.joinIntoString (" "), "ExitDll GetPluginFactory InitDll") << module.className;
-    }
-}
-#endif
 
 TEST (ModuleIdentity, JuceScannerSeesAnFxEffectWithoutMidi)
 {

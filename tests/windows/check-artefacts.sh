@@ -67,8 +67,12 @@ check_version() {
     done
     # VS_FIXEDFILEINFO: signature 0xFEEF04BD, then FileVersionMS = 2
     # (0.2) and FileVersionLS = 0x00000000 (.0.0), little-endian.
-    wrestool -x --raw --type=16 "$file" | od -An -tx1 -v | tr -d ' \n' | grep -q "bd04effe000001000200000000000000" ||
+    local bytes
+    bytes="$(wrestool -x --raw --type=16 "$file" | od -An -tx1 -v | tr -d ' \n')"
+    grep -q "bd04effe000001000200000000000000" <<<"$bytes" ||
         fail "$(basename "$file"): binary file version is not 0.2.0.0"
+    # VarFileInfo's Translation: language 0x0409, code page 0x04E4.
+    grep -q "0904e404" <<<"$bytes" || fail "$(basename "$file"): no translation 0x0409 / 0x04E4"
 }
 
 # An icon group holds 16, 32 and 48 px 32-bit images and a 256 px PNG one.
@@ -101,6 +105,13 @@ case "$check" in
         require_file "$installer" || exit 1
         [ -n "$(static_imports "$installer")" ] || fail "no import table read from the installer"
         check_imports_in "$installer" "$known_dlls" "a KnownDLL: it would be looked up beside the installer first"
+        # The program starts in its own entry point, which limits library
+        # searches to System32 before the C runtime runs.
+        read -r base rva < <("$objdump" -p "$installer" | awk '/^ImageBase/ { b = $2 } /^AddressOfEntryPoint/ { e = $2 } END { print b, e }')
+        entry="$(printf "%016x" $((0x$base + 0x$rva)))"
+        symbols="$(x86_64-w64-mingw32-nm "$installer")"
+        grep -qi "^$entry T orvaneInstallerEntry$" <<<"$symbols" ||
+            fail "the installer's entry point is not orvaneInstallerEntry"
         ;;
     installer-resources)
         require_file "$installer" || exit 1

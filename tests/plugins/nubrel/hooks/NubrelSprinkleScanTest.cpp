@@ -57,6 +57,19 @@ juce::AudioBuffer<float> renderSong (double rate)
     }
     return song;
 }
+
+/** Keeps the report the scan hands to the mapping: the capture's memory is
+    given back as soon as it has been analysed. */
+struct RecordingNubrel : Nubrel
+{
+    ParamValueList suggestFromSprinkle (const SprinkleReport& report) override
+    {
+        analysed = report;
+        return Nubrel::suggestFromSprinkle (report);
+    }
+
+    SprinkleReport analysed;
+};
 } // namespace
 
 // The whole road: the button starts the scan on the message thread, the audio
@@ -67,7 +80,7 @@ TEST (NubrelSprinkleScan, ScanOfASongEndsSprinkledWithTheMappedValues)
     constexpr int blockSize = 512;
     const auto song = renderSong (rate);
 
-    Nubrel nubrel;
+    RecordingNubrel nubrel;
     nubrel.setRateAndBufferSizeDetails (rate, blockSize);
     nubrel.prepareToPlay (rate, blockSize);
     nubrel.toggleSprinkle();
@@ -130,18 +143,15 @@ TEST (NubrelSprinkleScan, ScanOfASongEndsSprinkledWithTheMappedValues)
     EXPECT_TRUE (nubrel.sprinkled.load());
     EXPECT_TRUE (nubrel.statusLine.startsWith ("SPRINKLED  6 s heard: level -")) << nubrel.statusLine;
 
-    // The break was skipped: the capture holds sound right up to its end.
+    // The break was skipped: six seconds of sound, not one silent frame in them.
     const auto capacity = nubrel.captureCapacity.load();
     EXPECT_EQ (nubrel.captureCount.load(), capacity);
-    float tailPeak = 0.0f;
-    for (int i = capacity - 4800; i < capacity; ++i)
-        tailPeak = std::max (tailPeak, std::abs (nubrel.captureBuffers[0][(size_t) i]));
-    EXPECT_GT (tailPeak, 0.1f);
-
-    const auto report = analyseCapture (nubrel.captureBuffers[0], nubrel.captureBuffers[1], capacity, rate);
+    const auto report = nubrel.analysed;
+    EXPECT_DOUBLE_EQ (report.secondsHeard, 6.0);
+    EXPECT_GT (report.noiseDb, -70.0);
     ASSERT_TRUE (report.heard);
     EXPECT_GT (report.loudDb - report.quietDb, 1.0);
-    const auto expected = nubrel.suggestFromSprinkle (report);
+    const auto expected = nubrel.Nubrel::suggestFromSprinkle (report);
     ASSERT_EQ (expected.size(), 24u);
     for (const auto& pv : expected)
     {
