@@ -102,6 +102,13 @@ std::unique_ptr<juce::XmlElement> readSavedStateXml (const void* data, int sizeI
     if (!isWellFormedUtf8 (bytes + 8, textSize))
         return nullptr;
 
+    // Only the declaration may be a processing instruction: JUCE's parser
+    // loops for ever on one followed by text inside an element.
+    const auto* text = reinterpret_cast<const char*> (bytes + 8);
+    for (size_t i = 1; i + 1 < textSize; ++i)
+        if (text[i] == '<' && text[i + 1] == '?')
+            return nullptr;
+
     return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
 }
 

@@ -104,7 +104,7 @@ TamselBoard::TamselBoard (Tamsel& p)
 
     setSize (boardWidth, boardHeight);
     timerCallback();
-    startTimer (100);
+    pacer.start();
 }
 
 TamselBoard::~TamselBoard()
@@ -161,8 +161,55 @@ juce::String TamselBoard::tuningText (double tuningCents)
 
 void TamselBoard::paint (juce::Graphics& g)
 {
+    // Seen again after an idle spell: refresh before this first frame.
+    if (pacer.wake() > 0)
+        timerCallback();
+
     const float W = (float) getWidth(), H = (float) getHeight();
     const auto whole = box (0.0f, 0.0f, W, H);
+
+    // What follows the result comes after the static art, in the order of
+    // the whole picture: the static art drawn in between never overlaps it.
+    // Either path clips to the board's shape once.
+    if (takeStaticArtFromFrame())
+        clipToBoardShape (g, whole);
+    else
+        paintStaticArt (g);
+
+    fittedText (g, statusLine, {24, 410, 300, 40}, 15.0f, darkText, juce::Justification::centred, 2);
+
+    const float A = juce::jmax (0.0f, W - 422.0f);
+    if (shownResult.ranking.empty() || shownResult.secondsAnalysed < 1.0)
+    {
+        const auto hint = processor.listening.load() ? juce::String ("listening... play at least a few bars")
+                                                     : juce::String ("Press the tamsel and play your track,\nor drop an audio file here.");
+        fittedText (g, hint, {374, 164, juce::roundToInt (A), 252}, 18.0f, white.withAlpha ((juce::uint8) 0xcc), juce::Justification::centred, 3);
+    }
+    else
+    {
+        paintRanking (g, A);
+    }
+
+    paintChroma (g);
+    text (g, tuningText (shownResult.tuningCents), box (312, 478, 276, 22), 14.0f, darkText, juce::Justification::centredLeft);
+
+    // The footer, bezel and frame come last: the chroma circle reaches under them.
+    const float s = juce::jmin (H, 32.0f);
+    text (g,
+          juce::String ("ORVANE v0.2  |  free  |  chroma + Krumhansl-Kessler / Temperley / Albrecht-Shanahan profiles  |  ") + JucePlugin_ManufacturerWebsite,
+          box (46, H - s, juce::jmax (0.0f, W - 92.0f), juce::jmax (0.0f, s - 9.0f)),
+          11.0f,
+          darkText.withAlpha ((juce::uint8) 0xcc),
+          juce::Justification::centredLeft);
+
+    drawBoardBezel (g, whole);
+    drawBoardFrame (g, whole);
+}
+
+void TamselBoard::paintStaticArt (juce::Graphics& g)
+{
+    const float W = (float) getWidth();
+    const auto whole = box (0.0f, 0.0f, W, (float) getHeight());
 
     clipToBoardShape (g, whole);
     drawBoardBackground (g, whole, tamselPalette, 77);
@@ -179,31 +226,16 @@ void TamselBoard::paint (juce::Graphics& g)
     text (g, "ORVANE", family, 20.0f, white, juce::Justification::centred);
 
     text (g, "PRESETS", box (20, 96, 70, 28), 12.0f, darkText, juce::Justification::centredLeft);
-    fittedText (g, statusLine, {24, 410, 300, 40}, 15.0f, darkText, juce::Justification::centred, 2);
 
     drawChromePanel (g, box (346, 140, W - 366.0f, 300), 18.0f);
     for (const auto& rivet : {juce::Point<float> (357, 151), {W - 31.0f, 151}, {357, 429}, {W - 31.0f, 429}})
         drawRivet (g, rivet, 4.0f, pink);
 
     drawScreenFrame (g, box (360, 154, juce::jmax (0.0f, W - 394.0f), 272), juce::Colour (tamselPalette[5]));
-    const float A = juce::jmax (0.0f, W - 422.0f);
 
-    if (shownResult.ranking.empty() || shownResult.secondsAnalysed < 1.0)
-    {
-        const auto hint = processor.listening.load() ? juce::String ("listening... play at least a few bars")
-                                                     : juce::String ("Press the tamsel and play your track,\nor drop an audio file here.");
-        fittedText (g, hint, {374, 164, juce::roundToInt (A), 252}, 18.0f, white.withAlpha ((juce::uint8) 0xcc), juce::Justification::centred, 3);
-    }
-    else
-    {
-        paintRanking (g, A);
-    }
-
-    paintChroma (g);
     drawCartoonEye (g, {170, 530}, 22.0f, pink);
 
     drawPanel (g, box (300, 470, 300, 120), 16.0f, pink);
-    text (g, tuningText (shownResult.tuningCents), box (312, 478, 276, 22), 14.0f, darkText, juce::Justification::centredLeft);
     fittedText (g,
                 "Drop a WAV / AIFF / FLAC / MP3 / M4A here to analyse a whole file. In Logic: put TAMSEL on a track or the stereo out, press the tamsel, hit play.",
                 {312, 504, 276, 78},
@@ -211,17 +243,6 @@ void TamselBoard::paint (juce::Graphics& g)
                 darkText,
                 juce::Justification::topLeft,
                 5);
-
-    const float s = juce::jmin (H, 32.0f);
-    text (g,
-          juce::String ("ORVANE v0.2  |  free  |  chroma + Krumhansl-Kessler / Temperley / Albrecht-Shanahan profiles  |  ") + JucePlugin_ManufacturerWebsite,
-          box (46, H - s, juce::jmax (0.0f, W - 92.0f), juce::jmax (0.0f, s - 9.0f)),
-          11.0f,
-          darkText.withAlpha ((juce::uint8) 0xcc),
-          juce::Justification::centredLeft);
-
-    drawBoardBezel (g, whole);
-    drawBoardFrame (g, whole);
 }
 
 void TamselBoard::paintRanking (juce::Graphics& g, float A) const
@@ -301,11 +322,16 @@ void TamselBoard::paintChroma (juce::Graphics& g) const
 //==============================================================================
 void TamselBoard::timerCallback()
 {
+    if (pacer.framesDue() == 0)
+        return;
+
     const int current = processor.getCurrentProgram();
     for (int k = 0; k < presetButtons.size(); ++k)
         presetButtons[k]->setToggleState (k == current, juce::dontSendNotification);
 
     const bool listening = processor.listening.load();
+    if (listening || listenButton.listening != listening)
+        listenButton.repaint();
     listenButton.listening = listening;
     if (listening)
         listenButton.pulsePhase += 0.08f;
@@ -341,7 +367,18 @@ void TamselBoard::timerCallback()
             statusLine = "Press the tamsel to listen";
     }
 
-    repaint();
+    repaintLiveAreas();
+}
+
+void TamselBoard::repaintLiveAreas()
+{
+    // Only the status line, the result screen, the chroma circle and the
+    // tuning line follow the result; the rest of the board never changes.
+    const int W = getWidth();
+    repaint (24, 410, 300, 40);
+    repaint (360, 154, juce::jmax (0, W - 394), 272);
+    repaint (94, 454, 152, 152);
+    repaint (312, 478, 276, 22);
 }
 
 //==============================================================================

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "FileAnalysis.h"
+#include "FramePacer.h"
 #include "KeyResult.h"
 #include "TamselButton.h"
+#include "editor/FramedEditor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -24,8 +26,9 @@ inline constexpr std::array<uint32_t, 6> tamselPalette{0xFF9FE03A, 0xFF6CC72A, 0
     knobs, and the five best keys with Camelot codes and probabilities, a
     chroma circle and the tuning of A4. A 100 ms timer refreshes the result
     from the live detector or from the analysis of a dropped audio file.
-    Message thread only; the processor outlives it. */
-class TamselBoard : public juce::Component, public juce::FileDragAndDropTarget, public juce::Timer
+    Message thread only; the processor outlives it. While the board cannot
+    be seen its timer neither refreshes nor repaints. */
+class TamselBoard : public juce::Component, public juce::FileDragAndDropTarget, public juce::Timer, public StaticBoardArt
 {
 public:
     static constexpr int boardWidth = 920;
@@ -41,6 +44,12 @@ public:
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     void timerCallback() override;
+
+    /** Everything paint draws that does not follow the result or the status. */
+    void paintStaticArt (juce::Graphics&) override;
+
+    /** Whether the timer is idle because the board cannot be seen. */
+    bool isIdle() const noexcept { return pacer.isIdle(); }
 
     //==============================================================================
     // Read by tests and the gallery.
@@ -61,6 +70,7 @@ public:
 
 private:
     void listenClicked();
+    void repaintLiveAreas();
     void paintRanking (juce::Graphics& g, float contentWidth) const;
     void paintChroma (juce::Graphics& g) const;
 
@@ -74,6 +84,7 @@ private:
     int32_t mode = 0;
     KeyResult shownResult;
     juce::String statusLine;
+    FramePacer pacer{*this, *this, 100};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TamselBoard)
 };

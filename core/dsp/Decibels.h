@@ -19,4 +19,20 @@ inline double levelDb (double amplitude) noexcept
     return std::log (std::max (amplitude, levelFloor)) / ln10Over20;
 }
 
+/** dB per neper, 20 / ln 10. */
+constexpr double dbPerNeper = 8.6858896380650365530;
+
+/** 20 log10 (max (1e-12, amplitude)) by a natural log and a product: within
+    1e-13 dB of it at a fraction of log10's cost. */
+inline double decibels (double amplitude) noexcept
+{
+    return std::log (std::max (amplitude, levelFloor)) * dbPerNeper;
+}
+
+/** 10^(dB / 20) by exp: within an ulp or two of pow at a fraction of its cost. */
+inline double amplitudeOf (double db) noexcept
+{
+    return std::exp (db * ln10Over20);
+}
+
 } // namespace orvane

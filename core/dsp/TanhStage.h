@@ -27,4 +27,9 @@ struct TanhStage
 /** (ln cosh (x + bias) - slope * x) * scale, without overflow for large |x|. */
 double tanhAntiderivative (const TanhStage& shape, double x) noexcept;
 
+/** Runs count consecutive values through one stage in place: the same bits
+    as process on each in turn, the costly part several values at a time.
+*/
+void processTanhBlock (TanhStage& stage, double* values, int count) noexcept;
+
 } // namespace orvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/EnvelopeFollower.h"
+#include "dsp/SettingsCache.h"
 #include "dsp/TanhStage.h"
 
 #include <array>
@@ -39,6 +40,15 @@ struct CompModule
     EnvelopeFollower slowEnvelope;
     EnvelopeFollower levelEnvelope;
     std::array<TanhStage, 2> ceilingStages; ///< never shaped: a plain anti-aliased tanh
+
+    // Values derived from the settings, and the inputs they were derived from
+    SettingsCache<2> coefficientInputs;
+    SettingsCache<5> gainInputs;
+    struct
+    {
+        double makeUp = 1.0, ceiling = 1.0, smoothing = 0.0;
+        double openGate = 0.0, belowKnee = 0.0; ///< levels between which no gate or compression acts
+    } derived;
 
     /** The soft-knee curve: the gain in dB (never positive) for a level
         overDb above the threshold, with slope factor 1 - 1 / ratio.

@@ -2,6 +2,7 @@
 
 #include "dsp/BiquadSection.h"
 #include "dsp/Lr4Crossover.h"
+#include "dsp/SettingsCache.h"
 
 #include <array>
 
@@ -34,6 +35,9 @@ struct DeEssModule
     double sampleRate = 48000.0;
     std::array<BiquadSection, 2> detectors;
     std::array<Lr4Crossover, 2> splits;
+
+    /** The inputs of the current designs. */
+    SettingsCache<2> designInputs;
     double attackCoef = 0.0;
     double releaseCoef = 0.0;
     double envelope = 0.0;

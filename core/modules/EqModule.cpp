@@ -1,5 +1,7 @@
 #include "modules/EqModule.h"
 
+#include "dsp/SectionChain.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -45,38 +47,60 @@ void EqModule::process (double* const* channels, int channelCount, int sampleCou
 {
     const int numChannels = std::clamp (channelCount, 0, 2);
 
-    for (auto& s : sections)
+    // A design depends only on its inputs, so it is redone only when one changed.
+    const bool rateChanged = sampleRate != designedRate;
+    for (size_t k = 0; k < (size_t) numBands; ++k)
     {
-        designLowShelf (s[0], bandHz[0], bandQ[0], bandGainDb[0], sampleRate);
-        for (size_t k = 1; k < 5; ++k)
-            designPeaking (s[k], bandHz[k], bandQ[k], bandGainDb[k], sampleRate);
-        designHighShelf (s[5], bandHz[5], bandQ[5], bandGainDb[5], sampleRate);
-
-        // Butterworth: q = 1/sqrt 2.
-        designHighPass (s[6], std::max (10.0, lowCutHz), 0.7071067811865476, sampleRate);
-        designHighPass (s[7], std::max (10.0, lowCutHz), 0.7071067811865476, sampleRate);
+        const std::array<double, 3> inputs{bandHz[k], bandGainDb[k], bandQ[k]};
+        if (!rateChanged && inputs == designedBands[k])
+            continue;
+        for (auto& s : sections)
+        {
+            if (k == 0)
+                designLowShelf (s[0], bandHz[0], bandQ[0], bandGainDb[0], sampleRate);
+            else if (k < 5)
+                designPeaking (s[k], bandHz[k], bandQ[k], bandGainDb[k], sampleRate);
+            else
+                designHighShelf (s[5], bandHz[5], bandQ[5], bandGainDb[5], sampleRate);
+        }
+        designedBands[k] = inputs;
     }
 
-    const double outputGain = std::pow (10.0, outputDb * 0.05);
-    const bool lowCutOn = lowCutHz > 10.5;
-
-    for (int c = 0; c < numChannels; ++c)
+    if (rateChanged || lowCutHz != designedLowCutHz)
     {
-        auto& s = sections[(size_t) c];
-        double* samples = channels[c];
-
-        for (int n = 0; n < sampleCount; ++n)
+        for (auto& s : sections)
         {
-            double x = samples[n];
-            if (lowCutOn)
-                x = s[7].process (s[6].process (x));
-
-            for (size_t k = 0; k < (size_t) numBands; ++k)
-                if (bandGainDb[k] != 0.0)
-                    x = s[k].process (x);
-
-            samples[n] = x * outputGain;
+            // Butterworth: q = 1/sqrt 2.
+            designHighPass (s[6], std::max (10.0, lowCutHz), 0.7071067811865476, sampleRate);
+            designHighPass (s[7], std::max (10.0, lowCutHz), 0.7071067811865476, sampleRate);
         }
+        designedLowCutHz = lowCutHz;
+    }
+    designedRate = sampleRate;
+
+    const double outputGain = std::pow (10.0, outputDb * 0.05);
+
+    // The sections that run, in order: the low cut while on, then every band not at exactly 0 dB.
+    std::array<size_t, 8> active{};
+    int count = 0;
+    if (lowCutHz > 10.5)
+    {
+        active[(size_t) count++] = 6;
+        active[(size_t) count++] = 7;
+    }
+    for (size_t k = 0; k < (size_t) numBands; ++k)
+        if (bandGainDb[k] != 0.0)
+            active[(size_t) count++] = k;
+
+    if (numChannels > 0)
+    {
+        std::array<BiquadSection*, 8> left{}, right{};
+        for (size_t j = 0; j < (size_t) count; ++j)
+        {
+            left[j] = &sections[0][active[j]];
+            right[j] = &sections[1][active[j]];
+        }
+        runSectionChain (left.data(), right.data(), count, channels[0], numChannels > 1 ? channels[1] : nullptr, sampleCount, outputGain);
     }
 }
 

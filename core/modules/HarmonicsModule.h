@@ -2,6 +2,7 @@
 
 #include "dsp/CrossoverNetwork.h"
 #include "dsp/DcBlocker.h"
+#include "dsp/SettingsCache.h"
 #include "dsp/TanhStage.h"
 
 #include <array>
@@ -33,6 +34,15 @@ struct HarmonicsModule
     CrossoverNetwork crossovers;
     std::array<std::array<TanhStage, 4>, 2> stages;     ///< by channel, then band
     std::array<std::array<DcBlocker, 4>, 2> dcBlockers; ///< by channel, then band
+
+    // Values derived from the settings, and the inputs they were derived from
+    SettingsCache<4> crossoverInputs;
+    SettingsCache<9> gainInputs;
+    struct
+    {
+        std::array<double, 4> driveGain{}, share{}, levelGain{};
+        double outputGain = 1.0;
+    } derived;
 
     /** Back to the fresh settings and state. */
     void init() noexcept { *this = HarmonicsModule(); }

@@ -38,53 +38,100 @@ void OptoModule::process (double* const* channels, int channelCount, int sampleC
 {
     const int numChannels = std::clamp (channelCount, 0, 2);
 
-    const double detectorGain = 0.9 * std::pow (10.0, peakReduction * 0.45 * 0.05);
     memoryShare = memory / 100.0;
     attackTime = limit ? 0.004 : 0.01;
     const double exponent = limit ? 9.0 : 2.0;
 
-    for (auto& shelf : emphasisShelves)
-        designEmphasisShelf (shelf, emphasis * 0.12, sampleRate);
+    // Designs and gains are derived again only when one of their inputs changed,
+    // and shaping with the bias a stage already has leaves it as it is.
+    if (shelfInputs.changed ({emphasis, sampleRate}))
+        for (auto& shelf : emphasisShelves)
+            designEmphasisShelf (shelf, emphasis * 0.12, sampleRate);
 
-    const double driveGain = std::pow (10.0, drive * 0.18 * 0.05);
-    for (auto& stage : stages)
-        stage.shape (drive * 0.15 / 100.0);
-
-    const double outputGain = std::pow (10.0, gainDb * 0.05);
-    const double wet = mix / 100.0;
-    double largestReduction = 0.0;
-
-    for (int n = 0; n < sampleCount; ++n)
+    if (gainInputs.changed ({peakReduction, drive, gainDb}))
     {
-        double detected = 0.0;
+        derived.detectorGain = 0.9 * std::pow (10.0, peakReduction * 0.45 * 0.05);
+        derived.driveGain = std::pow (10.0, drive * 0.18 * 0.05);
+        derived.outputGain = std::pow (10.0, gainDb * 0.05);
+    }
+    const double detectorGain = derived.detectorGain, driveGain = derived.driveGain, outputGain = derived.outputGain;
+
+    for (auto& stage : stages)
+        if (!(stage.bias == drive * 0.15 / 100.0))
+            stage.shape (drive * 0.15 / 100.0);
+
+    const double wet = mix / 100.0;
+
+    // The cell's state in locals: the compiler cannot keep members in registers
+    // across writes through the channel pointers.
+    auto shelves = emphasisShelves;
+    auto previous = cellInput;
+    double level = cellLevel, memorised = memoryLevel;
+    double smallestGain = 1.0;
+
+    // The steps of the fixed time constants, the same quotients taken once.
+    const double attackStep = sampleTime / (sampleTime + attackTime);
+    const double chargeStep = sampleTime / (sampleTime + 1.2);
+    const double dischargeStep = sampleTime / (sampleTime + 6.0);
+
+    // The stage never feeds the cell, so a chunk's cell runs first and its
+    // stage inputs then go through the stages together.
+    constexpr int chunk = 64;
+    std::array<std::array<double, chunk>, 2> driven;
+    for (int start = 0; start < sampleCount; start += chunk)
+    {
+        const int length = std::min (chunk, sampleCount - start);
+        for (int i = 0; i < length; ++i)
+        {
+            const int n = start + i;
+            double detected = 0.0;
+            for (int c = 0; c < numChannels; ++c)
+                detected = std::max (detected, std::abs (shelves[(size_t) c].process (previous[(size_t) c])));
+
+            const double x = detected * detectorGain;
+
+            const double step = x > level ? attackStep : sampleTime / (sampleTime + (minRelease + std::clamp (memorised, 0.0, 1.0) * (maxRelease - minRelease) * memoryShare));
+            level += step * (x - level);
+
+            memorised += (level > memorised ? chargeStep : dischargeStep) * (level - memorised);
+
+            // x * x is what pow gives for a square, at a fraction of its cost.
+            const double g = 1.0 / ((limit ? std::pow (level, exponent) : level * level) + 1.0);
+            smallestGain = std::min (smallestGain, g);
+
+            for (int c = 0; c < numChannels; ++c)
+            {
+                const auto ch = (size_t) c;
+                previous[ch] = channels[c][n] * g;
+                driven[ch][(size_t) i] = channels[c][n] * g * driveGain;
+            }
+        }
+
         for (int c = 0; c < numChannels; ++c)
-            detected = std::max (detected, std::abs (emphasisShelves[(size_t) c].process (cellInput[(size_t) c])));
-
-        const double x = detected * detectorGain;
-
-        const double tau = x > cellLevel
-                               ? attackTime
-                               : minRelease + std::clamp (memoryLevel, 0.0, 1.0) * (maxRelease - minRelease) * memoryShare;
-        cellLevel += sampleTime / (sampleTime + tau) * (x - cellLevel);
-
-        const double memoryTime = cellLevel > memoryLevel ? 1.2 : 6.0;
-        memoryLevel += sampleTime / (sampleTime + memoryTime) * (cellLevel - memoryLevel);
-
-        const double g = 1.0 / (std::pow (cellLevel, exponent) + 1.0);
-        largestReduction = std::max (largestReduction, -20.0 * std::log10 (std::max (1.0e-12, g)));
+            processTanhBlock (stages[(size_t) c], driven[(size_t) c].data(), length);
 
         for (int c = 0; c < numChannels; ++c)
         {
             const auto ch = (size_t) c;
-            const double v = channels[c][n];
-            cellInput[ch] = v * g;
-            const double u = stages[ch].process (v * g * driveGain);
-            const double h = dcBlockers[ch].process (u / driveGain);
-            channels[c][n] = ((h - v) * wet + v) * outputGain;
+            auto blocker = dcBlockers[ch];
+            double* samples = channels[c] + start;
+            for (int i = 0; i < length; ++i)
+            {
+                const double v = samples[i];
+                const double h = blocker.process (driven[ch][(size_t) i] / driveGain);
+                samples[i] = ((h - v) * wet + v) * outputGain;
+            }
+            dcBlockers[ch] = blocker;
         }
     }
 
-    gainReductionDb = largestReduction;
+    emphasisShelves = shelves;
+    cellInput = previous;
+    cellLevel = level;
+    memoryLevel = memorised;
+
+    // The reduction falls as the gain rises, so the block's largest is the smallest gain's.
+    gainReductionDb = sampleCount > 0 ? std::max (0.0, -20.0 * std::log10 (std::max (1.0e-12, smallestGain))) : 0.0;
 }
 
 } // namespace orvane

@@ -2,6 +2,7 @@
 
 #include "dsp/BiquadSection.h"
 #include "dsp/DcBlocker.h"
+#include "dsp/SettingsCache.h"
 #include "dsp/TanhStage.h"
 
 #include <array>
@@ -44,6 +45,14 @@ struct OptoModule
     std::array<TanhStage, 2> stages;
     std::array<DcBlocker, 2> dcBlockers;
     std::array<BiquadSection, 2> emphasisShelves;
+
+    // Values derived from the settings, and the inputs they were derived from
+    SettingsCache<2> shelfInputs;
+    SettingsCache<3> gainInputs;
+    struct
+    {
+        double detectorGain = 0.9, driveGain = 1.0, outputGain = 1.0;
+    } derived;
 
     /** Clears the cell, memory, filters and stages for a sample rate; settings are kept. */
     void prepare (double newSampleRate) noexcept;

@@ -40,14 +40,23 @@ void WidthModule::process (double* const* channels, int channelCount, int sample
         return;
 
     constexpr double butterworthQ = 0.7071067811865476;
-    designHighPass (sideHighPass1, monoHz, butterworthQ, sampleRate);
-    designHighPass (sideHighPass2, monoHz, butterworthQ, sampleRate);
-    designHighPass (spreadHighPass, std::max (300.0, monoHz), butterworthQ, sampleRate);
+    // Designs and gains are derived again only when one of their inputs changed.
+    if (designInputs.changed ({monoHz, sampleRate}))
+    {
+        designHighPass (sideHighPass1, monoHz, butterworthQ, sampleRate);
+        designHighPass (sideHighPass2, monoHz, butterworthQ, sampleRate);
+        designHighPass (spreadHighPass, std::max (300.0, monoHz), butterworthQ, sampleRate);
+    }
+    if (gainInputs.changed ({centerDb, outputDb}))
+    {
+        derived.midGain = std::pow (10.0, centerDb * 0.05);
+        derived.outputGain = std::pow (10.0, outputDb * 0.05);
+    }
 
     const double spreadShare = spread / 100.0 * 0.7;
     const double sideGain = widthPct / 100.0;
-    const double midGain = std::pow (10.0, centerDb * 0.05);
-    const double outputGain = std::pow (10.0, outputDb * 0.05);
+    const double midGain = derived.midGain;
+    const double outputGain = derived.outputGain;
     const int spreadSamples = delaySamples (0.0125, sampleRate);
     const int haasSamples = delaySamples (haasMs * 0.001, sampleRate);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/BiquadSection.h"
+#include "dsp/SettingsCache.h"
 #include "modules/DelayLine.h"
 
 namespace orvane
@@ -33,6 +34,14 @@ struct WidthModule
     BiquadSection spreadHighPass;
     DelayLine spreadDelay;
     DelayLine haasDelay;
+
+    // Values derived from the settings, and the inputs they were derived from
+    SettingsCache<2> designInputs;
+    SettingsCache<2> gainInputs;
+    struct
+    {
+        double midGain = 1.0, outputGain = 1.0;
+    } derived;
 
     /** Sizes the delay lines for the rate (allocates) and clears the filters;
         settings and correlation are kept.

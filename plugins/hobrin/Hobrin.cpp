@@ -1,5 +1,7 @@
 #include "Hobrin.h"
 
+#include "dsp/Decibels.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -52,6 +54,13 @@ void Hobrin::prepareDsp (double newSampleRate, int)
     smoothedGain.assign (bins, 1.0);
     rawGain.assign (bins, 1.0);
 
+    // The bins the noise curve reads depend only on the rate and the size.
+    for (size_t j = 0; j < curveBins.size(); ++j)
+    {
+        const auto f = 20.0 * std::pow (1000.0, (double) j / 127.0);
+        curveBins[j] = std::min ((int) bins - 1, (int) (f / sampleRate * (double) n));
+    }
+
     ringPos = 0;
     hopCounter = 0;
     firstFrame = true;
@@ -80,7 +89,8 @@ void Hobrin::processDsp (double* const* channels, int numChannels, int numSample
         }
 
         ++hopCounter;
-        ringPos = (ringPos + 1) % fftSize;
+        if (++ringPos == fftSize)
+            ringPos = 0;
 
         if (hopCounter == hop)
         {
@@ -102,16 +112,21 @@ void Hobrin::processSpectralFrame (int numChannels) noexcept
     const auto n = fftSize;
     const auto half = n / 2;
 
-    // Analysis, oldest sample first.
-    for (int c = 0; c < numChannels; ++c)
+    // Analysis, oldest sample first, both channels in one transform: left in
+    // the real part, right in the imaginary part.
+    auto& packed = spectrum[0];
     {
-        const auto& in = inputRing[(size_t) c];
-        auto& spec = spectrum[(size_t) c];
-
+        const auto& left = inputRing[0];
+        const auto& right = inputRing[1];
+        const bool stereo = numChannels > 1;
+        const int wrap = n - ringPos;
         for (int k = 0; k < n; ++k)
-            spec[(size_t) k] = {in[(size_t) ((ringPos + k) % n)] * window[(size_t) k], 0.0};
+        {
+            const auto at = (size_t) (k < wrap ? ringPos + k : k - wrap);
+            packed[(size_t) k] = {left[at] * window[(size_t) k], stereo ? right[at] * window[(size_t) k] : 0.0};
+        }
 
-        fft.perform (reinterpret_cast<double*> (spec.data()), false);
+        fft.perform (reinterpret_cast<double*> (packed.data()), false);
     }
 
     // Noise print update.
@@ -122,10 +137,8 @@ void Hobrin::processSpectralFrame (int numChannels) noexcept
     for (int j = 0; j <= half && printHold == 0; ++j)
     {
         const auto bin = (size_t) j;
-        double p = 0.0;
-
-        for (int c = 0; c < numChannels; ++c)
-            p += std::norm (spectrum[(size_t) c][bin]);
+        // With Z the packed transform, |L_j|^2 + |R_j|^2 = (|Z_j|^2 + |Z_(N-j)|^2) / 2.
+        double p = (std::norm (packed[bin]) + std::norm (packed[(size_t) ((n - j) & (n - 1))])) * 0.5;
 
         p /= (double) numChannels;
 
@@ -161,7 +174,7 @@ void Hobrin::processSpectralFrame (int numChannels) noexcept
     }
 
     // Across frequency, then over time: rises close half the gap, falls follow "smooth".
-    double reductionSum = 0.0;
+    double reductionSum = 0.0, product = 1.0;
 
     for (int j = 0; j <= half; ++j)
     {
@@ -170,41 +183,53 @@ void Hobrin::processSpectralFrame (int numChannels) noexcept
         const auto t = (2.0 * rawGain[(size_t) j] + below + above) / 4.0;
         auto& g = smoothedGain[(size_t) j];
         g = t > g ? 0.5 * g + 0.5 * t : a * g + (1.0 - a) * t;
-        reductionSum += -20.0 * std::log10 (std::max (1.0e-12, g));
+        // The meter's logs are taken of products of 16 gains (each at least
+        // 1e-12, so no product underflows): a sum of logs for a sixteenth of them.
+        product *= std::max (1.0e-12, g);
+        if ((j & 15) == 15 || j == half)
+        {
+            reductionSum -= std::log (product) * dbPerNeper;
+            product = 1.0;
+        }
     }
 
     moduleMeters[0].store ((float) (reductionSum / (double) (half + 1)));
 
-    // Resynthesis and overlap-add.
+    // Resynthesis and overlap-add: the gain is real and even in frequency, so
+    // scaling the packed transform scales both channels, and one inverse
+    // transform gives left in the real part and right in the imaginary part.
     const auto scale = 1.0 / (double) n;
 
-    for (int c = 0; c < numChannels; ++c)
+    packed[0] *= smoothedGain[0];
+    packed[(size_t) half] *= smoothedGain[(size_t) half];
+    for (int j = 1; j < half; ++j)
     {
-        auto& spec = spectrum[(size_t) c];
+        packed[(size_t) j] *= smoothedGain[(size_t) j];
+        packed[(size_t) (n - j)] *= smoothedGain[(size_t) j];
+    }
 
-        for (int j = 0; j <= half; ++j)
-            spec[(size_t) j] *= smoothedGain[(size_t) j];
+    fft.perform (reinterpret_cast<double*> (packed.data()), true);
 
-        for (int j = 1; j < half; ++j)
-            spec[(size_t) (n - j)] = std::conj (spec[(size_t) j]);
-
-        fft.perform (reinterpret_cast<double*> (spec.data()), true);
-
-        auto& out = outputRing[(size_t) c];
-
+    {
+        auto& left = outputRing[0];
+        auto& right = outputRing[1];
+        const bool stereo = numChannels > 1;
+        const int wrap = n - ringPos;
         for (int k = 0; k < n; ++k)
-            out[(size_t) ((ringPos + k) % n)] += window[(size_t) k] * spec[(size_t) k].real() * scale * 0.5;
+        {
+            const auto at = (size_t) (k < wrap ? ringPos + k : k - wrap);
+            const auto& y = packed[(size_t) k];
+            left[at] += window[(size_t) k] * y.real() * scale * 0.5;
+            if (stereo)
+                right[at] += window[(size_t) k] * y.imag() * scale * 0.5;
+        }
     }
 
     // The noise print as the display's noise floor.
     const auto s = 2.0 / ((double) n * 0.6366);
 
-    for (int j = 0; j < noiseCurvePoints; ++j)
-    {
-        const auto f = 20.0 * std::pow (1000.0, (double) j / 127.0);
-        const auto bin = std::min (half, (int) (f / sampleRate * (double) n));
-        noiseCurve[(size_t) j].store ((float) (20.0 * std::log10 (std::max (1.0e-12, std::sqrt (noisePrint[(size_t) bin]) * s))));
-    }
+    for (size_t j = 0; j < curveBins.size(); ++j)
+        noiseCurve[j].store ((float) decibels (std::sqrt (noisePrint[(size_t) curveBins[j]]) * s));
 
     noiseCurveReady.store (true);
 }

@@ -68,6 +68,9 @@ public:
     std::array<std::vector<double>, 2> inputRing;
     std::array<std::vector<double>, 2> outputRing;
     std::array<std::vector<std::complex<double>>, 2> spectrum;
+
+    /** The bin each point of the noise curve reads, set by prepareDsp. */
+    std::array<int, noiseCurvePoints> curveBins{};
 };
 
 } // namespace orvane

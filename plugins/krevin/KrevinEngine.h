@@ -4,6 +4,7 @@
 #include "dsp/EnvelopeFollower.h"
 
 #include <array>
+#include <limits>
 
 namespace orvane
 {
@@ -41,6 +42,19 @@ public:
     CrossoverNetwork crossovers;
     std::array<EnvelopeFollower, 4> bandEnvelopes;
 
+    /** What process derives from the settings and the rate, kept until one of
+        them changes: the designs depend on nothing else, so they come out the
+        same. NaN rate until the first block.
+    */
+    struct Derived
+    {
+        std::array<double, 25> settings{};
+        double sampleRate = std::numeric_limits<double>::quiet_NaN();
+        std::array<double, 4> quietEdge{}, makeupGain{};
+        double knee = 0.0, outGain = 1.0;
+    };
+    Derived derived;
+
     /** Clears every filter memory and envelope; designs nothing. */
     void clearState() noexcept;
 
@@ -53,6 +67,10 @@ public:
         threshold, for a knee of kneeDb.
     */
     static double rangeAmount (double overDb, double kneeDb) noexcept;
+
+private:
+    std::array<double, 25> currentSettings() const noexcept;
+    void derive() noexcept;
 };
 
 } // namespace orvane

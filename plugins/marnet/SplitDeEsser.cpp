@@ -1,5 +1,8 @@
 #include "SplitDeEsser.h"
 
+#include "dsp/BiquadPair.h"
+#include "dsp/Decibels.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -20,11 +23,13 @@ void SplitDeEsser::process (double* const* channels, int numChannels, int numSam
     const double fs = sampleRate;
     numChannels = std::clamp (numChannels, 0, 2);
 
-    for (int c = 0; c < 2; ++c)
-    {
-        designBandPass (detector[(size_t) c], freqHz, 1.2, fs);
-        lr4Coefficients (split[(size_t) c], freqHz / splitRatio, fs);
-    }
+    // Designs are redone only when one of their inputs changed.
+    if (designInputs.changed ({freqHz, fs}))
+        for (int c = 0; c < 2; ++c)
+        {
+            designBandPass (detector[(size_t) c], freqHz, 1.2, fs);
+            lr4Coefficients (split[(size_t) c], freqHz / splitRatio, fs);
+        }
 
     attackCoef = std::exp (-1.0 / (fs * 0.0003));
     releaseCoef = std::exp (-1.0 / (fs * 0.06));
@@ -33,22 +38,71 @@ void SplitDeEsser::process (double* const* channels, int numChannels, int numSam
     double maxRed = 0.0;
     double side[2] = {0.0, 0.0};
 
-    for (int i = 0; i < numSamples; ++i)
+    // Below this envelope the level is surely under the threshold (by 1e-6 dB,
+    // far beyond log10's rounding), so its log need not be taken.
+    const double quietEnvelope = thresholdDb > -200.0 ? std::pow (10.0, (thresholdDb - 1.0e-6) * 0.05) : 0.0;
+
+    // Filter states in locals: writes through the channel pointers would
+    // otherwise reload them every sample.
+    auto detectors = detector;
+    auto splits = split;
+    double env = envelope;
+    const double attack = attackCoef, release = releaseCoef;
+    struct
+    {
+        BiquadPair detector, lowPass1, lowPass2, highPass1, highPass2;
+    } pairs{BiquadPair::of (detectors[0], detectors[1]),
+            BiquadPair::of (splits[0].lowPass1, splits[1].lowPass1),
+            BiquadPair::of (splits[0].lowPass2, splits[1].lowPass2),
+            BiquadPair::of (splits[0].highPass1, splits[1].highPass1),
+            BiquadPair::of (splits[0].highPass2, splits[1].highPass2)};
+
+    // Two channels run as the two lanes of one register.
+    for (int i = 0; i < numSamples && numChannels == 2; ++i)
+    {
+        using Pair = BiquadPair::Pair;
+        const Pair x{channels[0][i], channels[1][i]};
+        const Pair d = pairs.detector.process (x);
+        const double peak = std::max (std::max (0.0, std::abs (d[0])), std::abs (d[1]));
+
+        env = peak + (env - peak) * (peak > env ? attack : release);
+
+        const double over = env < quietEnvelope ? -1.0 : decibels (env) - thresholdDb;
+        double reduction = over > 0.0 ? 0.75 * over : 0.0;
+        reduction = std::min (reduction, rangeDb);
+        maxRed = std::max (maxRed, reduction);
+        const double g = reduction == 0.0 ? 1.0 : amplitudeOf (-reduction);
+
+        Pair y;
+        if (listen)
+            y = d;
+        else if (wide)
+            y = x * g;
+        else
+            y = pairs.lowPass2.process (pairs.lowPass1.process (x)) + g * pairs.highPass2.process (pairs.highPass1.process (x));
+
+        y = y * outGain;
+        channels[0][i] = y[0];
+        channels[1][i] = y[1];
+    }
+
+    for (int i = 0; i < numSamples && numChannels < 2; ++i)
     {
         double peak = 0.0;
         for (int c = 0; c < numChannels; ++c)
         {
-            side[c] = detector[(size_t) c].process (channels[c][i]);
+            side[c] = detectors[(size_t) c].process (channels[c][i]);
             peak = std::max (peak, std::abs (side[c]));
         }
 
-        envelope = peak + (envelope - peak) * (peak > envelope ? attackCoef : releaseCoef);
+        env = peak + (env - peak) * (peak > env ? attack : release);
 
-        const double over = 20.0 * std::log10 (std::max (1e-12, envelope)) - thresholdDb;
+        // dB through the natural log and the gain through exp: the same to rounding, at a fraction of the cost.
+        const double over = env < quietEnvelope ? -1.0 : decibels (env) - thresholdDb;
         double reduction = over > 0.0 ? 0.75 * over : 0.0;
         reduction = std::min (reduction, rangeDb);
         maxRed = std::max (maxRed, reduction);
-        const double g = std::pow (10.0, -0.05 * reduction);
+        const double g = reduction == 0.0 ? 1.0 : amplitudeOf (-reduction);
 
         for (int c = 0; c < numChannels; ++c)
         {
@@ -62,7 +116,7 @@ void SplitDeEsser::process (double* const* channels, int numChannels, int numSam
             else
             {
                 double low, high;
-                lr4Split (split[(size_t) c], x, low, high);
+                lr4Split (splits[(size_t) c], x, low, high);
                 y = low + g * high;
             }
 
@@ -70,6 +124,17 @@ void SplitDeEsser::process (double* const* channels, int numChannels, int numSam
         }
     }
 
+    if (numChannels == 2)
+    {
+        pairs.detector.storeStates (detectors[0], detectors[1]);
+        pairs.lowPass1.storeStates (splits[0].lowPass1, splits[1].lowPass1);
+        pairs.lowPass2.storeStates (splits[0].lowPass2, splits[1].lowPass2);
+        pairs.highPass1.storeStates (splits[0].highPass1, splits[1].highPass1);
+        pairs.highPass2.storeStates (splits[0].highPass2, splits[1].highPass2);
+    }
+    detector = detectors;
+    split = splits;
+    envelope = env;
     maxReductionDb = maxRed;
 
     // Finite but huge 64-bit input can overflow a section or the envelope into

@@ -2,6 +2,7 @@
 
 #include "dsp/BiquadSection.h"
 #include "dsp/Lr4Crossover.h"
+#include "dsp/SettingsCache.h"
 
 #include <array>
 
@@ -32,6 +33,9 @@ struct SplitDeEsser
     double sampleRate = 48000.0;
     std::array<BiquadSection, 2> detector{};
     std::array<Lr4Crossover, 2> split{};
+
+    /** The inputs of the current designs. */
+    SettingsCache<2> designInputs;
     double attackCoef = 0.0;
     double releaseCoef = 0.0;
     /** Side-chain peak envelope, linear. */

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
 #include <limits>
 
 namespace orvane
@@ -40,10 +41,117 @@ void NubrelEngine::prepare (double newSampleRate) noexcept
     for (auto& envelope : floatEnvelopes)
         envelope.value = 0.0;
     redesignCounter = 0;
+    peakingDesignGainDb.fill (std::numeric_limits<double>::quiet_NaN());
 }
 
-void NubrelEngine::process (double* const* channels, int numChannels, int numSamples) noexcept
+namespace
 {
+constexpr double twoPi = 6.283185307179586476925286766559;
+
+/** One section's coefficients in both lanes. */
+struct PairSection
+{
+    __m128d b0, b1, b2, a1, a2;
+
+    explicit PairSection (const BiquadSection& s) noexcept
+        : b0 (_mm_set1_pd (s.b0))
+        , b1 (_mm_set1_pd (s.b1))
+        , b2 (_mm_set1_pd (s.b2))
+        , a1 (_mm_set1_pd (s.a1))
+        , a2 (_mm_set1_pd (s.a2))
+    {
+    }
+};
+
+/** Both channels' states of one section: lane 0 the left, lane 1 the right.
+    With one channel both lanes run the left one and only lane 0 goes back.
+*/
+struct PairState
+{
+    __m128d z1, z2;
+
+    PairState (const BiquadSection& left, const BiquadSection& right) noexcept
+        : z1 (_mm_set_pd (right.z1, left.z1))
+        , z2 (_mm_set_pd (right.z2, left.z2))
+    {
+    }
+
+    void storeTo (BiquadSection& left, BiquadSection& right, bool stereo) const noexcept
+    {
+        _mm_storel_pd (&left.z1, z1);
+        _mm_storel_pd (&left.z2, z2);
+        if (stereo)
+        {
+            _mm_storeh_pd (&right.z1, z1);
+            _mm_storeh_pd (&right.z2, z2);
+        }
+    }
+};
+
+/** BiquadSection::process in both lanes: the same operations in the same order. */
+inline __m128d run (const PairSection& c, PairState& s, __m128d x) noexcept
+{
+    const __m128d y = _mm_add_pd (_mm_mul_pd (c.b0, x), s.z1);
+    s.z1 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (c.b1, x), _mm_mul_pd (c.a1, y)), s.z2);
+    s.z2 = _mm_sub_pd (_mm_mul_pd (c.b2, x), _mm_mul_pd (c.a2, y));
+    return y;
+}
+
+/** The larger magnitude of the two lanes, as max (max (0, |left|), |right|). */
+inline double linkedPeak (__m128d v) noexcept
+{
+    alignas (16) double lanes[2];
+    _mm_store_pd (lanes, v);
+    return std::max (std::max (0.0, std::abs (lanes[0])), std::abs (lanes[1]));
+}
+
+/** Every section of the network of both channels, as pairs. */
+struct PairCrossover
+{
+    PairSection lp, hp;
+    PairState lp1, lp2, hp1, hp2;
+
+    PairCrossover (const Lr4Crossover& left, const Lr4Crossover& right) noexcept
+        : lp (left.lowPass1)
+        , hp (left.highPass1)
+        , lp1 (left.lowPass1, right.lowPass1)
+        , lp2 (left.lowPass2, right.lowPass2)
+        , hp1 (left.highPass1, right.highPass1)
+        , hp2 (left.highPass2, right.highPass2)
+    {
+    }
+
+    void split (__m128d x, __m128d& low, __m128d& high) noexcept
+    {
+        low = run (lp, lp2, run (lp, lp1, x));
+        high = run (hp, hp2, run (hp, hp1, x));
+    }
+
+    void storeTo (Lr4Crossover& left, Lr4Crossover& right, bool stereo) const noexcept
+    {
+        lp1.storeTo (left.lowPass1, right.lowPass1, stereo);
+        lp2.storeTo (left.lowPass2, right.lowPass2, stereo);
+        hp1.storeTo (left.highPass1, right.highPass1, stereo);
+        hp2.storeTo (left.highPass2, right.highPass2, stereo);
+    }
+};
+
+// Up to this many samples go through each stage before the next one; the
+// peaking redesign rhythm ends every run.
+constexpr int runLength = 16;
+} // namespace
+
+std::array<double, 28> NubrelEngine::currentSettings() const noexcept
+{
+    return {crossoverHz[0], crossoverHz[1], crossoverHz[2], thresholdDb[0], thresholdDb[1], thresholdDb[2], thresholdDb[3], ratio[0], ratio[1], ratio[2], ratio[3], makeupDb[0], makeupDb[1], makeupDb[2], makeupDb[3], attackMs, releaseMs, kneeDb, mix, outputDb, floatHz[0], floatHz[1], floatQ[0], floatQ[1], floatThresholdDb[0], floatThresholdDb[1], floatRangeDb[0], floatRangeDb[1]};
+}
+
+void NubrelEngine::derive() noexcept
+{
+    auto& k = derived;
+    k.settings = currentSettings();
+    k.sampleRate = sampleRate;
+
     designCrossovers (crossovers, crossoverHz[0], crossoverHz[1], crossoverHz[2], sampleRate);
 
     const auto coefficients = attackReleaseCoefficients (attackMs, releaseMs, sampleRate);
@@ -56,100 +164,238 @@ void NubrelEngine::process (double* const* channels, int numChannels, int numSam
         for (auto& section : floatDetectors[f])
             designBandPass (section, floatHz[f], floatQ[f], sampleRate);
 
-    std::array<double, 4> bandMax{0.0, 0.0, 0.0, 0.0};
-    std::array<double, 2> floatMax{0.0, 0.0};
-
-    const int channelCount = std::clamp (numChannels, 0, 2);
-    const double outputGain = std::exp (outputDb * ln10Over20);
+    k.outputGain = std::exp (outputDb * ln10Over20);
 
     // Below the knee's lower edge (or at ratio 1) a band's gain is its makeup
     // alone; an envelope under that edge in linear terms needs no logarithm.
     // The envelope is compared after the -240 dB floor, as the logarithm sees it.
-    std::array<double, 4> slope, quietEdge, makeupGain;
-    for (std::size_t k = 0; k < 4; ++k)
+    for (std::size_t b = 0; b < 4; ++b)
     {
-        slope[k] = 1.0 - 1.0 / std::max (1.0, ratio[k]);
-        const double edgeDb = thresholdDb[k] - std::max (0.0, kneeDb) * 0.5;
-        quietEdge[k] = slope[k] > 0.0 ? std::exp (edgeDb * ln10Over20) : std::numeric_limits<double>::infinity();
-        makeupGain[k] = std::exp (makeupDb[k] * ln10Over20);
+        k.slope[b] = 1.0 - 1.0 / std::max (1.0, ratio[b]);
+        const double edgeDb = thresholdDb[b] - std::max (0.0, kneeDb) * 0.5;
+        k.quietEdge[b] = k.slope[b] > 0.0 ? std::exp (edgeDb * ln10Over20) : std::numeric_limits<double>::infinity();
+        k.makeupGain[b] = std::exp (makeupDb[b] * ln10Over20);
     }
 
     // Likewise a floating band is idle at or below its threshold and full 12 dB above.
-    std::array<double, 2> floatIdle, floatFull;
     for (std::size_t f = 0; f < 2; ++f)
     {
-        floatIdle[f] = std::exp (floatThresholdDb[f] * ln10Over20);
-        floatFull[f] = std::exp ((floatThresholdDb[f] + 12.0) * ln10Over20);
+        k.floatIdle[f] = std::exp (floatThresholdDb[f] * ln10Over20);
+        k.floatFull[f] = std::exp ((floatThresholdDb[f] + 12.0) * ln10Over20);
+
+        // The trigonometry of designPeaking, which only the gain changes between redesigns.
+        const double w = twoPi * limitFilterHz (floatHz[f], sampleRate) / sampleRate;
+        k.peakingCos[f] = std::cos (w);
+        k.peakingSin[f] = std::sin (w);
     }
 
-    std::array<double, 2> floatGain{floatGainDb[0].load (std::memory_order_relaxed),
-                                    floatGainDb[1].load (std::memory_order_relaxed)};
+    peakingDesignGainDb.fill (std::numeric_limits<double>::quiet_NaN());
+}
 
-    std::array<std::array<double, 4>, 2> bands{};
+void NubrelEngine::designPeakingAt (std::size_t f, double gainDb) noexcept
+{
+    // A redesign for the gain of the last one gives the same coefficients.
+    if (gainDb == peakingDesignGainDb[f])
+        return;
 
-    for (int n = 0; n < numSamples && channelCount > 0; ++n)
+    // designPeaking's arithmetic, in its order.
+    const double c = derived.peakingCos[f], s = derived.peakingSin[f];
+    const double A = std::pow (10.0, gainDb / 40.0);
+    const double alpha = s / (2.0 * floatQ[f]);
+    const double d = 1.0 + alpha / A;
+
+    for (auto& section : floatPeaking[f])
     {
-        std::array<double, 4> peak{0.0, 0.0, 0.0, 0.0};
-        for (int c = 0; c < channelCount; ++c)
+        section.b0 = (1.0 + alpha * A) / d;
+        section.b1 = -2.0 * c / d;
+        section.b2 = (1.0 - alpha * A) / d;
+        section.a1 = section.b1;
+        section.a2 = (1.0 - alpha / A) / d;
+    }
+    peakingDesignGainDb[f] = gainDb;
+}
+
+void NubrelEngine::process (double* const* channels, int numChannels, int numSamples) noexcept
+{
+    if (!(derived.sampleRate == sampleRate && derived.settings == currentSettings()))
+        derive();
+
+    const auto& k = derived;
+    std::array<double, 4> bandMax{0.0, 0.0, 0.0, 0.0};
+    std::array<double, 2> floatMax{0.0, 0.0};
+
+    const int channelCount = std::clamp (numChannels, 0, 2);
+    if (channelCount == 0 || numSamples <= 0)
+    {
+        bandReductionDb = bandMax;
+        floatActivityDb = floatMax;
+        return;
+    }
+
+    const bool stereo = channelCount == 2;
+    const std::size_t r = stereo ? 1 : 0;
+    double* const left = channels[0];
+    double* const right = stereo ? channels[1] : channels[0];
+
+    // Filter and envelope states live in locals for the block: the audio
+    // arrays cannot alias them, so nothing is reloaded per sample.
+    auto& net = crossovers;
+    PairCrossover mid (net.midSplit[0], net.midSplit[r]);
+    PairCrossover low (net.lowSplit[0], net.lowSplit[r]);
+    PairCrossover high (net.highSplit[0], net.highSplit[r]);
+    const PairSection lowAllPass (net.lowBranchAllPass[0]), highAllPass (net.highBranchAllPass[0]);
+    PairState lowAllPassState (net.lowBranchAllPass[0], net.lowBranchAllPass[r]);
+    PairState highAllPassState (net.highBranchAllPass[0], net.highBranchAllPass[r]);
+    const PairSection detectorA (floatDetectors[0][0]), detectorB (floatDetectors[1][0]);
+    PairState detectorAState (floatDetectors[0][0], floatDetectors[0][r]);
+    PairState detectorBState (floatDetectors[1][0], floatDetectors[1][r]);
+    PairState peakingAState (floatPeaking[0][0], floatPeaking[0][r]);
+    PairState peakingBState (floatPeaking[1][0], floatPeaking[1][r]);
+
+    std::array<EnvelopeFollower, 4> bandEnv = bandEnvelopes;
+    std::array<EnvelopeFollower, 2> floatEnv = floatEnvelopes;
+    std::array<double, 2> floatGain{};
+    uint32_t counter = redesignCounter;
+
+    const __m128d mixPair = _mm_set1_pd (mix);
+    const __m128d outputPair = _mm_set1_pd (k.outputGain);
+
+    __m128d bands[runLength][4];
+    __m128d detected[runLength][2];
+    double gains[runLength][4];
+
+    for (int start = 0; start < numSamples;)
+    {
+        const int length = std::min (numSamples - start, runLength - (int) (counter & 15u));
+
+        // The split and the detector sections: no calls, so the states stay in registers.
+        for (int i = 0; i < length; ++i)
         {
-            crossovers.split (c, channels[c][n], bands[(std::size_t) c]);
-            for (std::size_t k = 0; k < 4; ++k)
-                peak[k] = std::max (peak[k], std::abs (bands[(std::size_t) c][k]));
+            const int n = start + i;
+            const __m128d x = _mm_set_pd (right[n], left[n]);
+            __m128d lowHalf, highHalf;
+            mid.split (x, lowHalf, highHalf);
+            low.split (run (lowAllPass, lowAllPassState, lowHalf), bands[i][0], bands[i][1]);
+            high.split (run (highAllPass, highAllPassState, highHalf), bands[i][2], bands[i][3]);
+            detected[i][0] = run (detectorA, detectorAState, x);
+            detected[i][1] = run (detectorB, detectorBState, x);
         }
 
-        std::array<double, 4> bandGain;
-        for (std::size_t k = 0; k < 4; ++k)
+        // Envelopes in sample order; the bands above their quiet edge and the
+        // floating bands between idle and full are listed and their logarithms
+        // and gains worked out stage by stage, so that the calls of a stage do
+        // not wait on one another.
+        int active[runLength * 4];
+        int activeCount = 0;
+        double value[runLength * 4];
+        int floating[runLength * 2];
+        int floatingCount = 0;
+        double floatValue[runLength * 2];
+        for (int i = 0; i < length; ++i)
         {
-            const double env = std::max (bandEnvelopes[k].step (peak[k]), levelFloor);
-            if (env <= quietEdge[k])
+            for (std::size_t b = 0; b < 4; ++b)
             {
-                bandGain[k] = makeupGain[k];
-                continue;
+                const int slot = i * 4 + (int) b;
+                const double env = std::max (bandEnv[b].step (linkedPeak (bands[i][b])), levelFloor);
+                if (env <= k.quietEdge[b])
+                {
+                    gains[i][b] = k.makeupGain[b];
+                    continue;
+                }
+                value[slot] = env;
+                active[activeCount++] = slot;
             }
-            const double gr = softKneeGainDb (levelDb (env) - thresholdDb[k], slope[k], kneeDb);
-            bandMax[k] = std::max (bandMax[k], -gr);
-            bandGain[k] = std::exp ((gr + makeupDb[k]) * ln10Over20);
-        }
 
-        for (std::size_t f = 0; f < 2; ++f)
-        {
-            double detected = 0.0;
-            for (int c = 0; c < channelCount; ++c)
-                detected = std::max (detected, std::abs (floatDetectors[f][(std::size_t) c].process (channels[c][n])));
-
-            const double env = std::max (floatEnvelopes[f].step (detected), levelFloor);
-            const double amount = env <= floatIdle[f]   ? 0.0
-                                  : env >= floatFull[f] ? 1.0
-                                                        : std::clamp ((levelDb (env) - floatThresholdDb[f]) / 12.0, 0.0, 1.0);
-            floatGain[f] = amount * floatRangeDb[f];
-            floatGainDb[f].store (floatGain[f], std::memory_order_relaxed);
-            floatMax[f] = std::max (floatMax[f], std::abs (floatGain[f]));
-        }
-
-        if ((redesignCounter++ & 15u) == 0)
-        {
             for (std::size_t f = 0; f < 2; ++f)
             {
-                auto& first = floatPeaking[f][0];
-                designPeaking (first, floatHz[f], floatQ[f], floatGain[f], sampleRate);
-                auto& second = floatPeaking[f][1];
-                second.b0 = first.b0;
-                second.b1 = first.b1;
-                second.b2 = first.b2;
-                second.a1 = first.a1;
-                second.a2 = first.a2;
+                const int slot = i * 2 + (int) f;
+                const double env = std::max (floatEnv[f].step (linkedPeak (detected[i][f])), levelFloor);
+                if (env <= k.floatIdle[f])
+                    floatValue[slot] = 0.0;
+                else if (env >= k.floatFull[f])
+                    floatValue[slot] = 1.0;
+                else
+                {
+                    floatValue[slot] = env;
+                    floating[floatingCount++] = slot;
+                }
             }
         }
 
-        for (int c = 0; c < channelCount; ++c)
+        for (int j = 0; j < activeCount; ++j)
         {
-            const auto& b = bands[(std::size_t) c];
-            const double dry = b[0] + b[1] + b[2] + b[3];
-            const double wet = bandGain[0] * b[0] + bandGain[1] * b[1] + bandGain[2] * b[2] + bandGain[3] * b[3];
-            const double y = floatPeaking[1][(std::size_t) c].process (floatPeaking[0][(std::size_t) c].process (wet));
-            channels[c][n] = ((y - dry) * mix + dry) * outputGain;
+            const int slot = active[j];
+            const auto b = (std::size_t) (slot & 3);
+            const double gr = softKneeGainDb (levelDb (value[slot]) - thresholdDb[b], k.slope[b], kneeDb);
+            bandMax[b] = std::max (bandMax[b], -gr);
+            value[slot] = (gr + makeupDb[b]) * ln10Over20;
         }
+
+        for (int j = 0; j < activeCount; ++j)
+        {
+            const int slot = active[j];
+            gains[slot >> 2][slot & 3] = std::exp (value[slot]);
+        }
+
+        for (int j = 0; j < floatingCount; ++j)
+        {
+            const int slot = floating[j];
+            const auto f = (std::size_t) (slot & 1);
+            floatValue[slot] = std::clamp ((levelDb (floatValue[slot]) - floatThresholdDb[f]) / 12.0, 0.0, 1.0);
+        }
+
+        for (int i = 0; i < length; ++i)
+            for (std::size_t f = 0; f < 2; ++f)
+            {
+                floatGain[f] = floatValue[i * 2 + (int) f] * floatRangeDb[f];
+                floatMax[f] = std::max (floatMax[f], std::abs (floatGain[f]));
+
+                // Only a run's first sample can fall on the 16-sample rhythm.
+                if (i == 0 && (counter & 15u) == 0)
+                    designPeakingAt (f, floatGain[f]);
+            }
+
+        counter += (uint32_t) length;
+
+        // Band gains, the floating bands and the mix.
+        const PairSection peakingA (floatPeaking[0][0]), peakingB (floatPeaking[1][0]);
+        for (int i = 0; i < length; ++i)
+        {
+            const int n = start + i;
+            const auto* b = bands[i];
+            const __m128d dry = _mm_add_pd (_mm_add_pd (_mm_add_pd (b[0], b[1]), b[2]), b[3]);
+            const __m128d wet = _mm_add_pd (_mm_add_pd (_mm_add_pd (_mm_mul_pd (_mm_set1_pd (gains[i][0]), b[0]),
+                                                                    _mm_mul_pd (_mm_set1_pd (gains[i][1]), b[1])),
+                                                        _mm_mul_pd (_mm_set1_pd (gains[i][2]), b[2])),
+                                            _mm_mul_pd (_mm_set1_pd (gains[i][3]), b[3]));
+            const __m128d y = run (peakingB, peakingBState, run (peakingA, peakingAState, wet));
+            const __m128d out = _mm_mul_pd (_mm_add_pd (_mm_mul_pd (_mm_sub_pd (y, dry), mixPair), dry), outputPair);
+            _mm_storel_pd (left + n, out);
+            if (stereo)
+                _mm_storeh_pd (right + n, out);
+        }
+
+        start += length;
     }
+
+    mid.storeTo (net.midSplit[0], net.midSplit[1], stereo);
+    low.storeTo (net.lowSplit[0], net.lowSplit[1], stereo);
+    high.storeTo (net.highSplit[0], net.highSplit[1], stereo);
+    lowAllPassState.storeTo (net.lowBranchAllPass[0], net.lowBranchAllPass[1], stereo);
+    highAllPassState.storeTo (net.highBranchAllPass[0], net.highBranchAllPass[1], stereo);
+    detectorAState.storeTo (floatDetectors[0][0], floatDetectors[0][1], stereo);
+    detectorBState.storeTo (floatDetectors[1][0], floatDetectors[1][1], stereo);
+    peakingAState.storeTo (floatPeaking[0][0], floatPeaking[0][1], stereo);
+    peakingBState.storeTo (floatPeaking[1][0], floatPeaking[1][1], stereo);
+
+    for (std::size_t b = 0; b < 4; ++b)
+        bandEnvelopes[b].value = bandEnv[b].value;
+    for (std::size_t f = 0; f < 2; ++f)
+    {
+        floatEnvelopes[f].value = floatEnv[f].value;
+        floatGainDb[f].store (floatGain[f], std::memory_order_relaxed);
+    }
+    redesignCounter = counter;
 
     bandReductionDb = bandMax;
     floatActivityDb = floatMax;

@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 
 namespace orvane
 {
@@ -54,6 +55,26 @@ public:
     std::array<std::array<BiquadSection, 2>, 2> floatDetectors; ///< [band][channel]
     uint32_t redesignCounter = 0;
 
+    /** What process derives from the settings and the rate, kept until one of
+        them changes: the designs depend on nothing else, so they come out the
+        same. NaN rate until the first block.
+    */
+    struct Derived
+    {
+        std::array<double, 28> settings{};
+        double sampleRate = std::numeric_limits<double>::quiet_NaN();
+        std::array<double, 4> slope{}, quietEdge{}, makeupGain{};
+        std::array<double, 2> floatIdle{}, floatFull{};
+        std::array<double, 2> peakingCos{}, peakingSin{}; ///< of each floating band's frequency
+        double outputGain = 1.0;
+    };
+    Derived derived;
+
+    /** The floating gain each band's peaking sections were last designed
+        for; NaN while unknown.
+    */
+    std::array<double, 2> peakingDesignGainDb{std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
+
     /** Stores the rate, designs the crossovers and clears every filter
         memory, the envelopes and the redesign phase.
     */
@@ -61,6 +82,11 @@ public:
 
     /** Processes numChannels (1 or 2) arrays of numSamples samples in place. */
     void process (double* const* channels, int numChannels, int numSamples) noexcept;
+
+private:
+    std::array<double, 28> currentSettings() const noexcept;
+    void derive() noexcept;
+    void designPeakingAt (std::size_t band, double gainDb) noexcept;
 };
 
 } // namespace orvane

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
 
 namespace orvane
 {
@@ -78,6 +79,61 @@ void SixBandEq::clear() noexcept
             section.clear();
 }
 
+namespace
+{
+/** Coefficients of one section in both lanes. */
+struct PairCoefficients
+{
+    __m128d b0, b1, b2, a1, a2;
+};
+
+/** count sections in series over both channels at once, lane 0 the left
+    channel, lane 1 the right: per lane the same operations in the same order
+    as BiquadSection::process, so the same bits. With one channel both lanes
+    carry the left one and only lane 0 is written back.
+*/
+template <int Count>
+void runSections (const PairCoefficients* c, BiquadSection* const* left, BiquadSection* const* right, double* l, double* r, int numSamples, double outGain) noexcept
+{
+    __m128d z1[Count > 0 ? Count : 1], z2[Count > 0 ? Count : 1];
+    for (int j = 0; j < Count; ++j)
+    {
+        z1[j] = _mm_set_pd (right[j]->z1, left[j]->z1);
+        z2[j] = _mm_set_pd (right[j]->z2, left[j]->z2);
+    }
+
+    const __m128d gain = _mm_set1_pd (outGain);
+    const bool stereo = r != l;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        __m128d x = _mm_set_pd (r[i], l[i]);
+        for (int j = 0; j < Count; ++j)
+        {
+            const __m128d y = _mm_add_pd (_mm_mul_pd (c[j].b0, x), z1[j]);
+            z1[j] = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (c[j].b1, x), _mm_mul_pd (c[j].a1, y)), z2[j]);
+            z2[j] = _mm_sub_pd (_mm_mul_pd (c[j].b2, x), _mm_mul_pd (c[j].a2, y));
+            x = y;
+        }
+        x = _mm_mul_pd (x, gain);
+        _mm_storel_pd (l + i, x);
+        if (stereo)
+            _mm_storeh_pd (r + i, x);
+    }
+
+    for (int j = 0; j < Count; ++j)
+    {
+        _mm_storel_pd (&left[j]->z1, z1[j]);
+        _mm_storel_pd (&left[j]->z2, z2[j]);
+        if (stereo)
+        {
+            _mm_storeh_pd (&right[j]->z1, z1[j]);
+            _mm_storeh_pd (&right[j]->z2, z2[j]);
+        }
+    }
+}
+} // namespace
+
 void SixBandEq::process (double* const* channels, int numChannels, int numSamples) noexcept
 {
     const auto assign = [] (BiquadSection& target, const BiquadSection& design) noexcept
@@ -89,47 +145,100 @@ void SixBandEq::process (double* const* channels, int numChannels, int numSample
         target.a2 = design.a2;
     };
 
-    const auto lowCut = designLowCut (lowCutHz, sampleRate);
-
-    for (int k = 0; k < numBands; ++k)
+    // A design depends on nothing but its settings, so unchanged settings keep
+    // the coefficients they already gave.
+    if (!hasDesigns || designedLowCut[0] != lowCutHz || designedLowCut[1] != sampleRate)
     {
-        const auto band = designBand (k, freqHz[(size_t) k], gainDb[(size_t) k], q[(size_t) k], sampleRate);
-
+        const auto lowCut = designLowCut (lowCutHz, sampleRate);
         for (auto& channel : sections)
-            assign (channel[(size_t) k], band);
+        {
+            assign (channel[6], lowCut);
+            assign (channel[7], lowCut);
+        }
+        designedLowCut = {lowCutHz, sampleRate};
     }
-
-    for (auto& channel : sections)
-    {
-        assign (channel[6], lowCut);
-        assign (channel[7], lowCut);
-    }
-
-    const bool lowCutOn = lowCutHz > lowCutOffHz;
-    const double outGain = std::pow (10.0, 0.05 * outputDb);
-    bool bandOn[numBands];
 
     for (int k = 0; k < numBands; ++k)
-        bandOn[k] = gainDb[(size_t) k] != 0.0;
-
-    for (int ch = 0; ch < std::min (numChannels, 2); ++ch)
     {
-        auto& s = sections[(size_t) ch];
-        auto* data = channels[ch];
+        const auto i = (size_t) k;
+        const std::array<double, 4> settings{freqHz[i], gainDb[i], q[i], sampleRate};
+        if (hasDesigns && settings == designedBand[i])
+            continue;
 
-        for (int i = 0; i < numSamples; ++i)
-        {
-            double x = data[i];
+        const auto band = designBand (k, freqHz[i], gainDb[i], q[i], sampleRate);
+        for (auto& channel : sections)
+            assign (channel[i], band);
+        designedBand[i] = settings;
+    }
+    hasDesigns = true;
 
-            if (lowCutOn)
-                x = s[7].process (s[6].process (x));
+    const int channelCount = std::min (numChannels, 2);
+    if (channelCount <= 0 || numSamples <= 0)
+        return;
 
-            for (int k = 0; k < numBands; ++k)
-                if (bandOn[k])
-                    x = s[(size_t) k].process (x);
+    // The sections that run, in signal order: the low cut while on, then every
+    // band that is not at exactly 0 dB.
+    int order[8];
+    int count = 0;
+    if (lowCutHz > lowCutOffHz)
+    {
+        order[count++] = 6;
+        order[count++] = 7;
+    }
+    for (int k = 0; k < numBands; ++k)
+        if (gainDb[(size_t) k] != 0.0)
+            order[count++] = k;
 
-            data[i] = x * outGain;
-        }
+    // 10^0 is exactly 1.
+    const double outGain = outputDb == 0.0 ? 1.0 : std::pow (10.0, 0.05 * outputDb);
+
+    // Nothing runs and x * 1 is x: the block stays as it is.
+    if (count == 0 && outGain == 1.0)
+        return;
+
+    PairCoefficients c[8];
+    BiquadSection* left[8];
+    BiquadSection* right[8];
+    const size_t rightSet = channelCount == 2 ? 1 : 0;
+    for (int j = 0; j < count; ++j)
+    {
+        left[j] = &sections[0][(size_t) order[j]];
+        right[j] = &sections[rightSet][(size_t) order[j]];
+        c[j] = {_mm_set1_pd (left[j]->b0), _mm_set1_pd (left[j]->b1), _mm_set1_pd (left[j]->b2), _mm_set1_pd (left[j]->a1), _mm_set1_pd (left[j]->a2)};
+    }
+
+    double* l = channels[0];
+    double* r = channelCount == 2 ? channels[1] : channels[0];
+
+    switch (count)
+    {
+        case 0:
+            runSections<0> (c, left, right, l, r, numSamples, outGain);
+            break;
+        case 1:
+            runSections<1> (c, left, right, l, r, numSamples, outGain);
+            break;
+        case 2:
+            runSections<2> (c, left, right, l, r, numSamples, outGain);
+            break;
+        case 3:
+            runSections<3> (c, left, right, l, r, numSamples, outGain);
+            break;
+        case 4:
+            runSections<4> (c, left, right, l, r, numSamples, outGain);
+            break;
+        case 5:
+            runSections<5> (c, left, right, l, r, numSamples, outGain);
+            break;
+        case 6:
+            runSections<6> (c, left, right, l, r, numSamples, outGain);
+            break;
+        case 7:
+            runSections<7> (c, left, right, l, r, numSamples, outGain);
+            break;
+        default:
+            runSections<8> (c, left, right, l, r, numSamples, outGain);
+            break;
     }
 
     // Finite but huge 64-bit input can overflow a section into inf/NaN, which

@@ -23,8 +23,8 @@ constexpr double lowCutOffHz = 10.5;
 
 /** Six-band equaliser: low cut, low shelf, four bells, high shelf and output
     gain in series. The parameter fields are plain copies the owner refreshes
-    before each process call; coefficients are redesigned on every call while
-    the filter states carry over.
+    before each process call; a band's coefficients are redesigned when its
+    settings or the rate changed, while the filter states carry over.
 */
 struct SixBandEq
 {
@@ -38,6 +38,14 @@ struct SixBandEq
     double sampleRate = 48000.0;
     /** Per channel: 0 to 5 the bands, 6 and 7 the low cut. */
     std::array<std::array<BiquadSection, 8>, 2> sections{};
+
+    /** The settings the sections were last designed from, per band (frequency,
+        gain, Q, rate) and for the low cut (frequency, rate); valid once
+        hasDesigns is set by the first process call.
+    */
+    std::array<std::array<double, 4>, numBands> designedBand{};
+    std::array<double, 2> designedLowCut{};
+    bool hasDesigns = false;
 
     /** Clears every filter state and keeps the coefficients. */
     void clear() noexcept;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 namespace orvane
 {
 
@@ -8,8 +10,8 @@ namespace orvane
     sensitivity the gain drifts back to 0 dB with a 4 s time constant. The
     output gain is applied on top.
 
-    The owner writes the settings before each block; coefficients are derived
-    per block, detector and gain carry over between blocks.
+    The owner writes the settings before each block; coefficients follow them
+    from the next block on, detector and gain carry over between blocks.
 */
 struct RiderState
 {
@@ -34,6 +36,21 @@ struct RiderState
 
     /** Rides channelCount channels of sampleCount samples in place. */
     void process (double* const* channels, int channelCount, int sampleCount) noexcept;
+
+    /** What process derives from the settings and the rate, kept until one of
+        them changes (NaN until the first block).
+    */
+    struct Derived
+    {
+        double sampleRate = std::numeric_limits<double>::quiet_NaN();
+        double speed = 0.0, outputDb = 0.0, sensDb = 0.0, targetDb = 0.0, rangeDb = 0.0;
+        double a = 0.0, d = 0.0, e = 0.0, o = 1.0;                     ///< detector, ride, release, output
+        double quiet = 0.0, heard = 0.0, rideUp = 0.0, rideDown = 0.0; ///< mean-square edges
+    };
+    Derived derived;
+
+private:
+    void derive() noexcept;
 };
 
 } // namespace orvane

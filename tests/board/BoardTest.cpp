@@ -551,3 +551,65 @@ TEST (MeterBarTest, DotsLightFromTheBottomByLevel)
     for (int i = 0; i < 15; ++i)
         EXPECT_LT (silent.getPixelAt (dotCentreX (i), dotCentreY (i)).getPerceivedBrightness(), 0.2f) << i;
 }
+
+//==============================================================================
+namespace
+{
+/** Counts the passes that repaint any of the area it covers; draws nothing. */
+struct PaintProbe : juce::Component
+{
+    PaintProbe() { setInterceptsMouseClicks (false, false); }
+    void paint (juce::Graphics&) override { ++paints; }
+    int paints = 0;
+};
+} // namespace
+
+TEST (BoardPresenceTest, AMinimisedBoardIdlesAndItsScreenCatchesUpWhenRestored)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "no display";
+
+    const auto spec = test::makeDisplaySpec (DisplayKind::vu);
+    TestProcessor processor (spec);
+    OrvaneBoard board (processor);
+    auto* screen = dynamic_cast<VUDisplay*> (board.getDisplay());
+    ASSERT_NE (screen, nullptr);
+    PaintProbe probe;
+    board.addAndMakeVisible (probe);
+    probe.setBounds (board.getLocalBounds());
+
+    // Low on the screen, clear of where the window tests place editors.
+    board.setTopLeftPosition (500, 800);
+    board.addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowAppearsOnTaskbar);
+    board.setVisible (true);
+    ASSERT_NE (board.getPeer(), nullptr);
+    test::pumpMessages (600);
+    EXPECT_FALSE (board.isIdle());
+    EXPECT_FALSE (screen->isIdle());
+    const int shownPaints = probe.paints;
+    EXPECT_GT (shownPaints, 5);
+
+    board.getPeer()->setMinimised (true);
+    test::pumpMessages (400);
+    if (!board.getPeer()->isMinimised())
+        GTEST_SKIP() << "the window manager does not minimise";
+    EXPECT_TRUE (board.isIdle());
+    EXPECT_TRUE (screen->isIdle());
+
+    // Off screen nothing is painted and the needle does not move.
+    const int idlePaints = probe.paints;
+    const float needle = screen->getNeedleDb();
+    processor.moduleMeters[0].store (12.0f);
+    test::pumpMessages (800);
+    EXPECT_EQ (probe.paints, idlePaints);
+    EXPECT_EQ (screen->getNeedleDb(), needle);
+
+    // Restored: the first frame shows the needle settled on today's value.
+    board.getPeer()->setMinimised (false);
+    test::pumpMessages (400);
+    EXPECT_FALSE (board.isIdle());
+    EXPECT_FALSE (screen->isIdle());
+    EXPECT_GT (probe.paints, idlePaints);
+    EXPECT_NEAR (screen->getNeedleDb(), 12.0f, 0.01f);
+    board.removeFromDesktop();
+}

@@ -417,3 +417,53 @@ TEST (RackDisplayTest, SwitchesLightTheirLayers)
     const auto off = test::render (*screen).getPixelAt (100, midY);
     EXPECT_LT (std::abs (off.getRed() - off.getBlue()), 30);
 }
+
+//==============================================================================
+// A screen kept idle off screen catches up in one go as many frames as it
+// missed: the same picture as ticking through them on today's values.
+TEST (ScreenCatchUpTest, MissedFramesLeaveTheStateOfThatManyTicks)
+{
+    const auto curveSpec = test::makeDisplaySpec (DisplayKind::curve);
+    const auto vuSpec = test::makeDisplaySpec (DisplayKind::rider);
+    for (const int frames : {1, 2, 30, 200, 5000})
+    {
+        SCOPED_TRACE (frames);
+        TestProcessor p (curveSpec);
+        p.setRateAndBufferSizeDetails (48000.0, 512);
+        auto ticked = makeScreen<CurveDisplay> (p);
+        auto caught = makeScreen<CurveDisplay> (p);
+        test::fillScope (p, 1000.0, 48000.0, 1.0f, 1.0f);
+        ticked->tick();
+        caught->tick();
+        // The tone gives way to a quieter one while the screen is not seen.
+        test::fillScope (p, 3000.0, 48000.0, 0.01f, 1.0f);
+        for (int i = 0; i < frames; ++i)
+            ticked->tick();
+        caught->catchUp (frames);
+        for (int j = 0; j < CurveDisplay::numBands; ++j)
+            ASSERT_NEAR (caught->getSpectrumDb()[(size_t) j], ticked->getSpectrumDb()[(size_t) j], 0.01f) << "band " << j;
+
+        TestProcessor q (vuSpec);
+        auto riderTicked = makeScreen<RiderDisplay> (q);
+        auto riderCaught = makeScreen<RiderDisplay> (q);
+        q.moduleMeters[0].store (4.0f);
+        q.moduleMeters[1].store (-18.0f);
+        for (int i = 0; i < juce::jmin (frames, ScreenView::maxCatchUpFrames); ++i)
+            riderTicked->tick();
+        riderCaught->catchUp (frames);
+        EXPECT_EQ (riderCaught->getRideHistoryPos(), riderTicked->getRideHistoryPos());
+        for (size_t i = 0; i < (size_t) RiderDisplay::historyLength; ++i)
+        {
+            ASSERT_EQ (riderCaught->getRideHistory()[i].level, riderTicked->getRideHistory()[i].level);
+            ASSERT_EQ (riderCaught->getRideHistory()[i].gain, riderTicked->getRideHistory()[i].gain);
+        }
+    }
+
+    // The needle settles on today's reduction.
+    const auto spec = test::makeDisplaySpec (DisplayKind::vu);
+    TestProcessor p (spec);
+    auto screen = makeScreen<VUDisplay> (p);
+    p.moduleMeters[0].store (12.0f);
+    screen->catchUp (90);
+    EXPECT_NEAR (screen->getNeedleDb(), 12.0f, 1e-3f);
+}

@@ -65,6 +65,19 @@ void expectSameSettings (const std::map<juce::String, double>& expected,
         EXPECT_NEAR (value, actual.at (id), 1e-5 * (1.0 + std::abs (value))) << what << ", " << id;
 }
 
+/** A text in JUCE's binary XML wrapper, whatever the text holds. */
+juce::MemoryBlock binaryXml (const juce::MemoryBlock& text)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.writeInt (0x21324356);
+    out.writeInt ((int) text.getSize());
+    out.write (text.getData(), text.getSize());
+    out.writeByte (0);
+    out.flush();
+    return block;
+}
+
 /** Parameter changes reach a VST3 plug-in with the next block. */
 void settle (juce::AudioPluginInstance& plugin)
 {
@@ -199,17 +212,24 @@ TEST_P (DamagedState, TextThatIsNoWellFormedUtf8IsRefused)
         xml.append (bytes.data(), bytes.size());
         xml.append (text.toRawUTF8() + at, text.getNumBytesAsUTF8() - (size_t) at);
 
-        juce::MemoryBlock damaged;
-        juce::MemoryOutputStream out (damaged, false);
-        out.writeInt (0x21324356);
-        out.writeInt ((int) xml.getSize());
-        out.write (xml.getData(), xml.getSize());
-        out.writeByte (0);
-        out.flush();
-
+        const auto damaged = binaryXml (xml);
         TestHost::setPluginState (*probe, damaged);
         expectSameSettings (before, settings (*probe), juce::String::toHexString (bytes.data(), (int) bytes.size()));
     }
+}
+
+TEST_P (DamagedState, ProcessingInstructionInsideTheTreeIsRefusedAtOnce)
+{
+    // JUCE's XML reader never returns from such a document.
+    const auto before = settings (*probe);
+    const auto own = TestHost::pluginState (*plugin);
+    auto text = juce::String (juce::CharPointer_UTF8 (static_cast<const char*> (own.getData()) + 8), own.getSize() - 9);
+    const auto afterRoot = text.indexOfChar (1, '>') + 1;
+    text = text.replaceSection (text.indexOfChar (afterRoot, '>') + 1, 0, "<?x?> text");
+
+    const auto damaged = binaryXml (juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+    TestHost::setPluginState (*probe, damaged);
+    expectSameSettings (before, settings (*probe), "processing instruction");
 }
 
 TEST_P (DamagedState, SizeFieldThatDoesNotFitLeavesTheTailUnreadButRestoresTheSettings)

@@ -106,6 +106,19 @@ BoardLayout computeBoardLayout (const PluginSpec& spec)
     return layout;
 }
 
+int meterLitDots (juce::Rectangle<float> area, float levelDb)
+{
+    const float lit = juce::jlimit (0.0f, 1.0f, (levelDb + 60.0f) / 63.0f);
+    const float iw = juce::jmax (0.0f, area.getWidth() - 4.0f);
+    const float ih = juce::jmax (0.0f, area.getHeight() - 10.0f);
+    const float d = juce::jmin (9.0f, iw);
+    const int n = juce::jmax (4, (int) (ih / (d + 2.0f)));
+    int count = 0;
+    while (count < n && (float) count / (float) n < lit)
+        ++count;
+    return count;
+}
+
 void drawMeterBar (juce::Graphics& g, juce::Rectangle<float> area, float levelDb, juce::Colour c0)
 {
     const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
@@ -262,7 +275,7 @@ OrvaneBoard::OrvaneBoard (OrvaneProcessor& p)
                                                                                        : 780);
 
     timerCallback();
-    startTimer (33);
+    pacer.start();
 
     addMouseListener (&childClicks, true);
 }
@@ -415,6 +428,53 @@ void OrvaneBoard::resized()
 //==============================================================================
 void OrvaneBoard::paint (juce::Graphics& g)
 {
+    // Seen again after an idle spell: the display catches up before it is
+    // painted in this same pass, and the buttons show today's state.
+    if (display != nullptr)
+        display->wakeIfIdle();
+    if (pacer.wake() > 0)
+        updateButtons();
+
+    if (takeStaticArtFromFrame())
+    {
+        if (display != nullptr)
+            display->baseHeldForThisPass (true);
+    }
+    else
+    {
+        paintStaticArt (g);
+    }
+    paintStatusLine (g);
+}
+
+void OrvaneBoard::paintStaticChildArt (juce::Graphics& g)
+{
+    if (display == nullptr || !display->isVisible())
+        return;
+    const juce::Graphics::ScopedSaveState state (g);
+    if (g.reduceClipRegion (display->getBounds()))
+    {
+        g.setOrigin (display->getPosition());
+        display->paintStaticBase (g);
+    }
+}
+
+void OrvaneBoard::paintStatusLine (juce::Graphics& g)
+{
+    const float W = (float) getWidth();
+    const float cw = makeTitleFont (12.0f).getStringWidthFloat (spec->category.toUpperCase()) + 36.0f;
+    const juce::Rectangle<int> area (juce::roundToInt (cw + 34.0f), 66, juce::roundToInt (W - cw - 322.0f), 20);
+    if (!g.clipRegionIntersects (area))
+        return;
+
+    g.setColour (paletteColour (4));
+    g.setFont (makeTitleFont (13.0f));
+    const auto status = processor->sprinkled.load() ? processor->statusLine : spec->tagline;
+    g.drawFittedText (status, area, juce::Justification::centredLeft, 1, 0.8f);
+}
+
+void OrvaneBoard::paintStaticArt (juce::Graphics& g)
+{
     const float W = (float) getWidth(), H = (float) getHeight();
     const juce::Rectangle<float> all (0.0f, 0.0f, W, H);
     const auto white = juce::Colours::white;
@@ -446,10 +506,8 @@ void OrvaneBoard::paint (juce::Graphics& g)
     g.setFont (makeTitleFont (12.0f));
     g.drawText (category, juce::Rectangle<float> (22.0f, 66.0f, cw, 20.0f), juce::Justification::centred, true);
 
-    g.setColour (paletteColour (4));
-    g.setFont (makeTitleFont (13.0f));
-    const auto status = processor->sprinkled.load() ? processor->statusLine : spec->tagline;
-    g.drawFittedText (status, juce::Rectangle<int> (juce::roundToInt (cw + 34.0f), 66, juce::roundToInt (W - cw - 322.0f), 20), juce::Justification::centredLeft, 1, 0.8f);
+    // The status line (paintStatusLine) sits here, clear of everything
+    // drawn after it.
 
     const float X = W - 250.0f;
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xfff6fbff), 0.0f, 14.0f, juce::Colour (0xff7f95b3), 0.0f, 58.0f, false));
@@ -510,8 +568,32 @@ void OrvaneBoard::paint (juce::Graphics& g)
     drawBoardFrame (g, all);
 }
 
+namespace
+{
+juce::Rectangle<float> meterBarArea (juce::Rectangle<int> strip, int channel)
+{
+    const auto a = strip.toFloat();
+    const float half = (a.getWidth() - 4.0f) / 2.0f;
+    return {a.getX() + (float) channel * (half + 4.0f), a.getY(), juce::jmax (0.0f, half), a.getHeight()};
+}
+
+float peakDb (const std::atomic<float>& peak)
+{
+    return (float) (20.0 * std::log10 (juce::jmax (1e-12, (double) peak.load (std::memory_order_relaxed))));
+}
+} // namespace
+
+std::array<int, 2> OrvaneBoard::litDotsOf (juce::Rectangle<int> strip, const std::array<std::atomic<float>, 2>& peaks)
+{
+    return {meterLitDots (meterBarArea (strip, 0), peakDb (peaks[0])), meterLitDots (meterBarArea (strip, 1), peakDb (peaks[1]))};
+}
+
 void OrvaneBoard::paintOverChildren (juce::Graphics& g)
 {
+    // Children are painted: a display left out of this pass draws its own base next time.
+    if (display != nullptr)
+        display->baseHeldForThisPass (false);
+
     const double now = clock();
     for (const auto& r : ripples)
     {
@@ -522,15 +604,10 @@ void OrvaneBoard::paintOverChildren (juce::Graphics& g)
 
     const auto bars = [&] (juce::Rectangle<int> area, const std::array<std::atomic<float>, 2>& peaks)
     {
-        const auto a = area.toFloat();
-        const float half = (a.getWidth() - 4.0f) / 2.0f;
-        const float bw = juce::jmax (0.0f, half);
+        if (!g.clipRegionIntersects (area.expanded (2)))
+            return;
         for (int j = 0; j < 2; ++j)
-        {
-            const float peak = peaks[(size_t) j].load (std::memory_order_relaxed);
-            const auto db = (float) (20.0 * std::log10 (juce::jmax (1e-12, (double) peak)));
-            drawMeterBar (g, {a.getX() + (float) j * (half + 4.0f), a.getY(), bw, a.getHeight()}, db, paletteColour (2));
-        }
+            drawMeterBar (g, meterBarArea (area, j), peakDb (peaks[(size_t) j]), paletteColour (2));
     };
     bars (inMeterArea, processor->inputPeaks);
     bars (outMeterArea, processor->outputPeaks);
@@ -584,11 +661,22 @@ void OrvaneBoard::updateButtons()
 
 void OrvaneBoard::timerCallback()
 {
+    if (pacer.framesDue() == 0)
+        return;
+
     updateButtons();
 
+    // A bar's picture is its number of lit dots: repaint a strip only when
+    // one of its two bars gains or loses a dot.
     const auto bounds = getLocalBounds();
-    repaint (inMeterArea.expanded (2).getIntersection (bounds));
-    repaint (outMeterArea.expanded (2).getIntersection (bounds));
+    const auto litIn = litDotsOf (inMeterArea, processor->inputPeaks);
+    const auto litOut = litDotsOf (outMeterArea, processor->outputPeaks);
+    if (litIn != shownLitIn)
+        repaint (inMeterArea.expanded (2).getIntersection (bounds));
+    if (litOut != shownLitOut)
+        repaint (outMeterArea.expanded (2).getIntersection (bounds));
+    shownLitIn = litIn;
+    shownLitOut = litOut;
 
     if (!ripples.empty())
     {

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "FramePacer.h"
+#include "editor/FramedEditor.h"
 #include "screens/ScreenView.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -29,6 +33,9 @@ BoardLayout computeBoardLayout (const PluginSpec& spec);
 /** An effect's editor: a FramedEditor owning a new board for the processor. */
 juce::AudioProcessorEditor* createBoardEditor (OrvaneProcessor& processor);
 
+/** The dots a level bar of that area lights at a level (its whole picture). */
+int meterLitDots (juce::Rectangle<float> area, float levelDb);
+
 /** A level bar of dots; -60 dB shows nothing, +3 dB fills it. */
 void drawMeterBar (juce::Graphics& g, juce::Rectangle<float> area, float levelDb, juce::Colour colour);
 
@@ -38,8 +45,9 @@ void drawClickRipple (juce::Graphics& g, juce::Point<float> centre, float t, juc
 /** The control surface of every effect, laid out from the processor's
     specification: one control per parameter in panels by group, the seven
     presets, the SPRINKLE button, level meters and one display screen.
-    Message thread only; the processor outlives the board. */
-class OrvaneBoard : public juce::Component, public juce::Timer
+    Message thread only; the processor outlives the board. While the board
+    cannot be seen its timer neither updates nor repaints anything. */
+class OrvaneBoard : public juce::Component, public juce::Timer, public StaticBoardArt
 {
 public:
     struct Ripple
@@ -61,6 +69,14 @@ public:
     void resized() override;
 
     void timerCallback() override;
+
+    /** Everything paint draws but the status line. */
+    void paintStaticArt (juce::Graphics&) override;
+    /** The display's static base. */
+    void paintStaticChildArt (juce::Graphics&) override;
+
+    /** Whether the timer is idle because the board cannot be seen. */
+    bool isIdle() const noexcept { return pacer.isIdle(); }
 
     /** Millisecond clock of the ripples (a monotonic high-resolution counter
         unless replaced, e.g. by a test). */
@@ -100,6 +116,8 @@ private:
     void clickChoice (int paramIndex);
     juce::Colour paletteColour (int n) const noexcept;
     void updateButtons();
+    void paintStatusLine (juce::Graphics&);
+    static std::array<int, 2> litDotsOf (juce::Rectangle<int> strip, const std::array<std::atomic<float>, 2>& peaks);
 
     OrvaneProcessor* processor;
     const PluginSpec* spec;
@@ -115,6 +133,8 @@ private:
     juce::Rectangle<int> screenArea, inMeterArea, outMeterArea;
     std::vector<juce::Rectangle<int>> groupAreas;
     ChildClicks childClicks{*this};
+    FramePacer pacer{*this, *this, 33};
+    std::array<int, 2> shownLitIn{{-1, -1}}, shownLitOut{{-1, -1}};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneBoard)
 };

@@ -23,7 +23,10 @@ FramedEditor::FramedEditor (juce::AudioProcessor& p, std::unique_ptr<juce::Compo
     setResizeLimits ((int) (designWidth * 0.5), (int) (designHeight * 0.5), (int) (designWidth * 1.5), (int) (designHeight * 1.5));
     if (auto* c = getConstrainer())
         c->setFixedAspectRatio ((double) designWidth / (double) designHeight);
-    setSize (juce::roundToInt (designWidth * s0), juce::roundToInt (designHeight * s0));
+    openingWidth = juce::roundToInt (designWidth * s0);
+    openingHeight = juce::roundToInt (designHeight * s0);
+    boardArt = dynamic_cast<StaticBoardArt*> (board.get());
+    setSize (openingWidth, openingHeight);
 }
 
 FramedEditor::~FramedEditor()
@@ -43,13 +46,105 @@ void FramedEditor::resized()
     if (!(s > 0.0f) || !std::isfinite (s))
         return;
     board->setTransform (juce::AffineTransform (s, 0.0f, (float) boardLeft * s, 0.0f, s, (float) boardTop * s));
+
+    if (holdingOpeningSize && getPeer() != nullptr && (getWidth() != openingWidth || getHeight() != openingHeight))
+        keepOpeningSize();
+}
+
+void FramedEditor::keepOpeningSize()
+{
+    // Undone from the message loop: inside a host's resize the wrapper would
+    // not pass a size change back to the host.
+    if (correctionPending)
+        return;
+    correctionPending = true;
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<FramedEditor> (this)]
+                                     {
+        if (auto* e = safe.getComponent())
+        {
+            e->correctionPending = false;
+            if (e->holdingOpeningSize)
+                e->setSize (e->openingWidth, e->openingHeight);
+        } });
+}
+
+void FramedEditor::parentHierarchyChanged()
+{
+    // On a window the image covers the editor and nothing behind it need be
+    // painted: it is drawn on the black the plug-in wrapper would paint.
+    // Offscreen (snapshots) the frame stays see-through at its edges.
+    setOpaque (getPeer() != nullptr);
+}
+
+void FramedEditor::renderArt (int pixelWidth, int pixelHeight, float pixelScale)
+{
+    art = juce::Image (juce::Image::ARGB, pixelWidth, pixelHeight, true);
+    artScale = pixelScale;
+    artOnBlack = isOpaque();
+    juce::Graphics g (art);
+    if (artOnBlack)
+        g.fillAll (juce::Colours::black);
+    g.addTransform (juce::AffineTransform::scale (pixelScale));
+    {
+        const juce::Graphics::ScopedSaveState frameState (g);
+        paintFrame (g);
+    }
+
+    if (boardArt != nullptr)
+    {
+        // As JUCE paints a transformed child: transform, then its bounds.
+        g.addTransform (board->getTransform());
+        if (g.reduceClipRegion (board->getBounds()))
+        {
+            {
+                const juce::Graphics::ScopedSaveState boardState (g);
+                boardArt->paintStaticArt (g);
+            }
+            boardArt->paintStaticChildArt (g);
+        }
+    }
 }
 
 void FramedEditor::paint (juce::Graphics& g)
 {
-    if (designWidth <= 0)
+    if (designWidth <= 0 || getWidth() <= 0 || getHeight() <= 0)
         return;
 
+    if (holdingOpeningSize && !releaseScheduled && getPeer() != nullptr)
+    {
+        releaseScheduled = true;
+        juce::Timer::callAfterDelay (openingHoldMs, [safe = juce::Component::SafePointer<FramedEditor> (this)]
+                                     {
+            if (auto* e = safe.getComponent())
+                e->holdingOpeningSize = false; });
+    }
+
+    const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int pw = juce::roundToInt ((float) getWidth() * pixelScale);
+    const int ph = juce::roundToInt ((float) getHeight() * pixelScale);
+    if (pw <= 0 || ph <= 0)
+        return;
+    if (!art.isValid() || art.getWidth() != pw || art.getHeight() != ph || artScale != pixelScale || artOnBlack != isOpaque())
+        renderArt (pw, ph, pixelScale);
+
+    if (pixelScale == 1.0f)
+        g.drawImageAt (art, 0, 0);
+    else
+        g.drawImage (art, getLocalBounds().toFloat());
+
+    if (boardArt != nullptr)
+        boardArt->paintedByFrame = true;
+}
+
+void FramedEditor::paintOverChildren (juce::Graphics&)
+{
+    // A pass that never reached the board must not leave it without its art.
+    if (boardArt != nullptr)
+        boardArt->paintedByFrame = false;
+}
+
+void FramedEditor::paintFrame (juce::Graphics& g) const
+{
     const float s = (float) getWidth() / (float) designWidth;
     if (!(s > 0.0f))
         return;

@@ -63,14 +63,21 @@ void CurveDisplay::tick()
     }
 }
 
-void CurveDisplay::paint (juce::Graphics& g)
+void CurveDisplay::catchUp (int frames)
 {
-    const auto& spec = getSpec();
+    // n ticks on one spectrum give max(old - 1.2 n, new); one FFT does it.
+    const float fall = 1.2f * (float) (juce::jmin (frames, 1000) - 1);
+    for (auto& band : spectrumDb)
+        band -= fall;
+    tick();
+}
+
+void CurveDisplay::paintStaticBase (juce::Graphics& g)
+{
     const float W = (float) getWidth(), H = (float) getHeight();
     const float plotW = juce::jmax (0.0f, W - 20.0f);
     const float plotH = juce::jmax (0.0f, H - 32.0f);
     const float plotBottom = 16.0f + plotH;
-    const double r = sampleRateOr48k();
     const auto white = juce::Colours::white;
     const auto x = [plotW] (double f)
     { return freqX (f, plotW); };
@@ -107,6 +114,21 @@ void CurveDisplay::paint (juce::Graphics& g)
         g.setColour (juce::Colour (0xffffd400));
         g.drawText (label, juce::Rectangle<float> ((float) (int) fx - 6.0f, 2.0f, 12.0f, 12.0f), juce::Justification::centred, true);
     }
+}
+
+void CurveDisplay::paint (juce::Graphics& g)
+{
+    const auto& spec = getSpec();
+    const float W = (float) getWidth(), H = (float) getHeight();
+    const float plotW = juce::jmax (0.0f, W - 20.0f);
+    const float plotH = juce::jmax (0.0f, H - 32.0f);
+    const float plotBottom = 16.0f + plotH;
+    const double r = sampleRateOr48k();
+    const auto white = juce::Colours::white;
+    const auto x = [plotW] (double f)
+    { return freqX (f, plotW); };
+
+    paintBaseUnlessHeld (g);
 
     // Spectrum.
     {

@@ -21,7 +21,12 @@ public:
     explicit CurveDisplay (OrvaneProcessor& processor);
 
     void paint (juce::Graphics&) override;
+    /** Frame, frequency and level grids and the 3-6-9 marks. */
+    void paintStaticBase (juce::Graphics&) override;
     void tick() override;
+    /** Missed frames of a silent spell: the bands fall as many steps, then
+        one tick reads today's spectrum. */
+    void catchUp (int frames) override;
 
     /** Level in dB of band j, covering 20 * 1000^(j/160) .. 20 * 1000^((j+1)/160) Hz. */
     const std::array<float, numBands>& getSpectrumDb() const noexcept { return spectrumDb; }

@@ -22,7 +22,7 @@ void RackDisplay::paint (juce::Graphics& g)
 {
     const auto& spec = getSpec();
     const float W = (float) getWidth(), H = (float) getHeight();
-    drawScreenFrame (g, {0.0f, 0.0f, W, H}, paletteColour (5));
+    paintBaseUnlessHeld (g);
 
     const float LW = juce::jmax (0.0f, W * 0.62f);
     const float AH = juce::jmax (0.0f, H - 32.0f);

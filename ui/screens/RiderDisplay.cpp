@@ -13,7 +13,7 @@ void RiderDisplay::tick()
 void RiderDisplay::paint (juce::Graphics& g)
 {
     const float W = (float) getWidth(), H = (float) getHeight();
-    drawScreenFrame (g, {0.0f, 0.0f, W, H}, paletteColour (5));
+    paintBaseUnlessHeld (g);
 
     const float GW = juce::jmax (0.0f, W - 28.0f), GH = juce::jmax (0.0f, H - 28.0f);
     const float MW = juce::jmin (GW, 90.0f);

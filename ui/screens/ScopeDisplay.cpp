@@ -10,7 +10,7 @@ void ScopeDisplay::paint (juce::Graphics& g)
 {
     const float W = (float) getWidth(), H = (float) getHeight();
     const auto white = juce::Colours::white;
-    drawScreenFrame (g, {0.0f, 0.0f, W, H}, paletteColour (5));
+    paintBaseUnlessHeld (g);
 
     const float S = juce::jmin (W, H) - 40.0f;
     const float T = (juce::jmax (0.0f, H - 28.0f) - S) / 2.0f + 14.0f;

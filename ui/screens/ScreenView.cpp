@@ -1,5 +1,6 @@
 #include "ScreenView.h"
 
+#include "DrawingKit.h"
 #include "OrvaneProcessor.h"
 
 namespace orvane
@@ -8,7 +9,7 @@ ScreenView::ScreenView (OrvaneProcessor& p)
     : processor (&p)
     , palette (&p.getSpec().palette)
 {
-    startTimer (33);
+    pacer.start();
 }
 
 ScreenView::~ScreenView()
@@ -18,8 +19,36 @@ ScreenView::~ScreenView()
 
 void ScreenView::timerCallback()
 {
-    tick();
+    const int frames = pacer.framesDue();
+    if (frames == 0)
+        return;
+    advance (frames);
     repaint();
+}
+
+void ScreenView::wakeIfIdle()
+{
+    if (const int frames = pacer.wake(); frames > 0)
+        advance (frames);
+}
+
+void ScreenView::paintStaticBase (juce::Graphics& g)
+{
+    drawScreenFrame (g, {0.0f, 0.0f, (float) getWidth(), (float) getHeight()}, paletteColour (5));
+}
+
+void ScreenView::catchUp (int frames)
+{
+    for (int i = juce::jmin (frames, maxCatchUpFrames); --i >= 0;)
+        tick();
+}
+
+void ScreenView::advance (int frames)
+{
+    if (frames > 1)
+        catchUp (frames);
+    else
+        tick();
 }
 
 const PluginSpec& ScreenView::getSpec() const noexcept

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "FramePacer.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 namespace orvane
 {
@@ -11,18 +14,43 @@ class OrvaneProcessor;
 struct PluginSpec;
 
 /** Base of the board's display screens: holds the processor it shows and
-    its palette, and every 33 ms runs tick() and repaints. Message thread
-    only; everything is read from the processor without locks. */
+    its palette, and every 33 ms runs tick() and repaints. While the screen
+    cannot be seen it neither ticks nor repaints; the frames it missed are
+    caught up before it is seen again. Message thread only; everything is
+    read from the processor without locks. */
 class ScreenView : public juce::Component, public juce::Timer
 {
 public:
     explicit ScreenView (OrvaneProcessor& processor);
     ~ScreenView() override;
 
+    static constexpr int frameMs = 33;
+    /** The most frames a catch-up replays; older history is gone by then. */
+    static constexpr int maxCatchUpFrames = 240;
+
     /** Advances the screen's own state by one 33 ms frame. */
     virtual void tick() {}
 
+    /** Advances by frames (>= 1) at once, as that many ticks on today's
+        values would; by default it runs them, up to maxCatchUpFrames. */
+    virtual void catchUp (int frames);
+
     void timerCallback() override;
+
+    /** Called by the board as it paints: when the screen was idle off screen
+        and is seen again, catches up so its first frame shows live values. */
+    void wakeIfIdle();
+
+    /** Whether the timer is idle because the screen cannot be seen. */
+    bool isIdle() const noexcept { return pacer.isIdle(); }
+
+    /** What the screen draws first that never changes while its size stays:
+        by default its frame. The board puts it into the editor frame's image. */
+    virtual void paintStaticBase (juce::Graphics&);
+
+    /** Told by the board as it paints over the frame's image, which already
+        holds the static base: the screen's next paint leaves it out. */
+    void baseHeldForThisPass (bool held) noexcept { baseHeld = held; }
 
 protected:
     const PluginSpec& getSpec() const noexcept;
@@ -42,6 +70,13 @@ protected:
     /** Copies the newest n output samples of both scope rings, oldest first. */
     void copyRecentScope (float* left, float* right, int n) const noexcept;
 
+    /** First thing in paint: the static base, unless held in this pass. */
+    void paintBaseUnlessHeld (juce::Graphics& g)
+    {
+        if (!std::exchange (baseHeld, false))
+            paintStaticBase (g);
+    }
+
     /** Module names that have a meter slot (at most six). */
     int numMeteredNames() const noexcept;
 
@@ -49,6 +84,11 @@ protected:
     const std::array<uint32_t, 6>* palette;
 
 private:
+    void advance (int frames);
+
+    FramePacer pacer{*this, *this, frameMs};
+    bool baseHeld = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScreenView)
 };
 } // namespace orvane

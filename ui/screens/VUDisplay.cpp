@@ -19,7 +19,7 @@ void VUDisplay::tick()
     needleDb += (g - needleDb) * (g > needleDb ? 0.5f : 0.15f);
 }
 
-void VUDisplay::paint (juce::Graphics& g)
+void VUDisplay::paintStaticBase (juce::Graphics& g)
 {
     const float W = (float) getWidth(), H = (float) getHeight();
     drawScreenFrame (g, {0.0f, 0.0f, W, H}, paletteColour (5));
@@ -55,6 +55,22 @@ void VUDisplay::paint (juce::Graphics& g)
     g.setFont (makeTitleFont (12.0f));
     const float labelY = FY + 0.62f * FH;
     g.drawText ("GAIN REDUCTION", juce::Rectangle<float> (18.0f, labelY, FW, juce::jlimit (0.0f, 16.0f, FB - labelY)), juce::Justification::centred, true);
+}
+
+void VUDisplay::paint (juce::Graphics& g)
+{
+    const float W = (float) getWidth(), H = (float) getHeight();
+    paintBaseUnlessHeld (g);
+
+    const float FH = H - 28.0f;
+    const float FY = (juce::jmax (0.0f, H - 28.0f) - FH) / 2.0f + 14.0f;
+    const float FW = juce::jmin (420.0f, W * 0.58f);
+    const float FB = FY + FH;
+    const float px = 18.0f + FW / 2.0f, py = FB + 0.1f * FH;
+    const auto along = [px, py, FH] (float angle, float k)
+    {
+        return juce::Point<float> (px + k * FH * std::sin (angle), py - k * FH * std::cos (angle));
+    };
 
     {
         juce::Graphics::ScopedSaveState save (g);

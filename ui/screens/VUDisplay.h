@@ -12,6 +12,8 @@ public:
     using ScreenView::ScreenView;
 
     void paint (juce::Graphics&) override;
+    /** Frame, face, scale and caption. */
+    void paintStaticBase (juce::Graphics&) override;
     void tick() override;
 
     /** Smoothed gain reduction in dB shown by the needle. */
