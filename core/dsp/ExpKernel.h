@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(_WIN32)
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(_WIN32)
 // Not on Windows: GCC there cannot keep 32-byte spills aligned on the stack.
+// Not with clang (the fuzz build), which will not pass 32-byte vectors to the
+// inlined helpers from outside an AVX function; the pairs give the same bits.
 #define ORVANE_DSP_AVX2 1
 #else
 #define ORVANE_DSP_AVX2 0
