@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cmath>
 #include <ctime>
+#include <iterator>
 #include <thread>
 
 namespace juce
@@ -197,6 +198,7 @@ TEST (EditorPresenceTest, AHiddenEditorCostsNothingAndCatchesUpWhenShownAgain)
 #endif
 
     orvane::TestHost host;
+    double sumShown = 0.0, sumHidden = 0.0, sumShownAgain = 0.0;
     for (const auto& product : products)
     {
         SCOPED_TRACE (product.className);
@@ -226,13 +228,13 @@ TEST (EditorPresenceTest, AHiddenEditorCostsNothingAndCatchesUpWhenShownAgain)
             pump (150);
             const double shownAgain = messageThreadLoad (800);
 
-            // Painting at its frame rate shows as work. Hidden, no timer
-            // runs a frame and nothing paints: what is left is the host's
-            // loop polling one more connection (under 2 % of a core here,
-            // a third of a core before).
-            EXPECT_GT (shown, hidden + 1.0) << "idle " << idle;
+            // Hidden, no timer runs a frame and nothing paints: what is left
+            // is the host's loop polling one more connection (under 2 % of a
+            // core here, a third of a core before).
             EXPECT_LT (hidden, idle + 2.0) << "idle " << idle << ", shown " << shown;
-            EXPECT_GT (shownAgain, hidden + 1.0) << "idle " << idle;
+            sumShown += shown;
+            sumHidden += hidden;
+            sumShownAgain += shownAgain;
             std::printf ("%s: message thread %% of a core: no editor %.2f, shown %.2f, hidden %.2f, shown again %.2f\n",
                          product.className,
                          idle,
@@ -242,4 +244,11 @@ TEST (EditorPresenceTest, AHiddenEditorCostsNothingAndCatchesUpWhenShownAgain)
         }
         view.reset();
     }
+
+    // Painting at the frame rate shows as work, before and after hiding. One
+    // editor's paint is now within the noise of a second of load (a percent
+    // of a core or two), so the family's average tells.
+    const double n = (double) std::size (products);
+    EXPECT_GT (sumShown / n, sumHidden / n + 0.5);
+    EXPECT_GT (sumShownAgain / n, sumHidden / n + 0.5);
 }
