@@ -7,17 +7,7 @@ source "$(dirname "$0")/configure.sh"
 "$here/scripts/deps.sh"
 orvane_build "$build"
 
-cleanup() { [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null; [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null; true; }
-trap cleanup EXIT
-if [ -z "${DISPLAY:-}" ]; then
-    display=":$((90 + RANDOM % 100))"
-    Xvfb "$display" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY="$display"
-    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-    openbox >/dev/null 2>&1 &
-    wm_pid=$!
-fi
+orvane_display
 
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" "$@"
 

@@ -4,6 +4,7 @@
 // closed plug-in window), beside the host's loop with no editor open. Needs a
 // display with a window manager (Xvfb and openbox will do).
 //   orvane_bench_editor [--seconds S] [--rounds N] [Class ...]
+#include "HostLoop.h"
 #include "TestHost.h"
 
 #include <algorithm>
@@ -14,73 +15,12 @@
 #include <thread>
 #include <vector>
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
-void pump (double seconds)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
-    while (juce::Time::getMillisecondCounterHiRes() < end)
-        if (!juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-}
+using orvane::hostloop::AudioThread;
 
-double threadCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
-    return (double) ts.tv_sec + 1.0e-9 * (double) ts.tv_nsec;
-}
-
-/** % of one core the message thread spends over a pumped interval. */
-double messageThreadLoad (double seconds)
-{
-    const double cpu0 = threadCpuSeconds();
-    const double wall0 = juce::Time::getMillisecondCounterHiRes();
-    pump (seconds);
-    const double wall = (juce::Time::getMillisecondCounterHiRes() - wall0) / 1000.0;
-    return 100.0 * (threadCpuSeconds() - cpu0) / wall;
-}
-
-/** 512-sample blocks of noise and tones at real-time pace on their own thread. */
-class AudioThread
-{
-public:
-    explicit AudioThread (juce::AudioPluginInstance& p)
-        : plugin (p)
-    {
-        worker = std::thread ([this]
-                              {
-            juce::AudioBuffer<float> buffer (2, 512);
-            juce::MidiBuffer midi;
-            juce::Random random (7);
-            double phase = 0.0;
-            auto next = std::chrono::steady_clock::now();
-            while (! stop.load())
-            {
-                for (int i = 0; i < 512; ++i, phase += 0.031)
-                    for (int ch = 0; ch < 2; ++ch)
-                        buffer.setSample (ch, i, 0.3f * (float) std::sin (phase * (ch + 1)) + 0.1f * (random.nextFloat() - 0.5f));
-                plugin.processBlock (buffer, midi);
-                next += std::chrono::microseconds (10667);
-                std::this_thread::sleep_until (next);
-            } });
-    }
-    ~AudioThread()
-    {
-        stop.store (true);
-        worker.join();
-    }
-
-private:
-    juce::AudioPluginInstance& plugin;
-    std::atomic<bool> stop{false};
-    std::thread worker;
-};
+void pump (double seconds) { orvane::hostloop::pump (juce::roundToInt (seconds * 1000.0)); }
+double messageThreadLoad (double seconds) { return orvane::hostloop::messageThreadLoad (juce::roundToInt (seconds * 1000.0)); }
 
 double median (std::vector<double> v)
 {

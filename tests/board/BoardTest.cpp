@@ -1,4 +1,5 @@
 #include "BoardFixture.h"
+#include "FramePacer.h"
 #include "TestEnvironment.h"
 
 #include "Nubrel.h"
@@ -426,9 +427,17 @@ protected:
     {
         if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
             return false;
+        // Low on the screen, clear of where the window tests place editors.
+        board->setTopLeftPosition (0, 820);
         board->addToDesktop (0);
         board->setVisible (true);
-        return board->getPeer() != nullptr;
+        if (board->getPeer() == nullptr)
+            return false;
+        // The board's timers run frames only once its window can be seen,
+        // which the window manager grants a moment after mapping it.
+        for (int i = 0; i < 300 && !orvane::isOnScreen (*board); ++i)
+            test::pumpMessages (10);
+        return true;
     }
 
     const PluginSpec spec = test::makeDisplaySpec (DisplayKind::vu);

@@ -2,6 +2,7 @@
 // while audio runs: it opens at its opening size every time, even when the
 // window manager hands the host a stray size while mapping the window, and
 // an editor whose window is hidden costs nothing until it is shown again.
+#include "HostLoop.h"
 #include "TestHost.h"
 
 #include <gtest/gtest.h>
@@ -12,71 +13,11 @@
 #include <iterator>
 #include <thread>
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
-void pump (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    while (juce::Time::getMillisecondCounter() < end)
-        if (!juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-}
-
-double threadCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
-    return (double) ts.tv_sec + 1.0e-9 * (double) ts.tv_nsec;
-}
-
-/** Percent of one core the message thread spends while pumping for a while:
-    the host's own loop plus everything the plug-in's editor does in it. */
-double messageThreadLoad (int milliseconds)
-{
-    const double cpu0 = threadCpuSeconds();
-    const double wall0 = juce::Time::getMillisecondCounterHiRes();
-    pump (milliseconds);
-    const double wall = (juce::Time::getMillisecondCounterHiRes() - wall0) / 1000.0;
-    return 100.0 * (threadCpuSeconds() - cpu0) / wall;
-}
-
-/** The plug-in's audio on its own thread, as a host's audio thread runs it. */
-class AudioThread
-{
-public:
-    explicit AudioThread (juce::AudioPluginInstance& p)
-        : plugin (p)
-    {
-        worker = std::thread ([this]
-                              {
-            juce::AudioBuffer<float> buffer (2, 512);
-            juce::MidiBuffer midi;
-            double phase = 0.0;
-            while (! stop.load())
-            {
-                for (int i = 0; i < 512; ++i, phase += 0.06)
-                    for (int ch = 0; ch < 2; ++ch)
-                        buffer.setSample (ch, i, 0.4f * (float) std::sin (phase * (ch + 1)));
-                plugin.processBlock (buffer, midi);
-                std::this_thread::sleep_for (std::chrono::milliseconds (10));
-            } });
-    }
-    ~AudioThread()
-    {
-        stop.store (true);
-        worker.join();
-    }
-
-private:
-    juce::AudioPluginInstance& plugin;
-    std::atomic<bool> stop{false};
-    std::thread worker;
-};
+using orvane::hostloop::AudioThread;
+using orvane::hostloop::messageThreadLoad;
+using orvane::hostloop::pump;
 
 /** A host window holding the plug-in's view, as a DAW's plug-in window. */
 struct HostWindow

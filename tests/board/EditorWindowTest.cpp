@@ -1,6 +1,7 @@
 // Every shipped plug-in's editor in a real window of a real display (Xvfb in
 // CI), opened by a VST3 host while audio keeps running. One window at a time,
 // in one process; a screenshot of each is kept for review.
+#include "HostLoop.h"
 #include "ScreenCapture.h"
 #include "TestHost.h"
 
@@ -13,60 +14,17 @@
 #include <set>
 #include <thread>
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
-void pump (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    while (juce::Time::getMillisecondCounter() < end)
-        if (!juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-}
+using orvane::hostloop::pump;
 
-/** Runs the plug-in's audio on its own thread, as a host's audio thread does. */
-class AudioThread
+/** Blocks twice as fast as real time, so audio visibly goes on. */
+struct AudioThread : orvane::hostloop::AudioThread
 {
-public:
     explicit AudioThread (juce::AudioPluginInstance& p)
-        : plugin (p)
+        : orvane::hostloop::AudioThread (p, std::chrono::milliseconds (5))
     {
-        worker = std::thread ([this]
-                              {
-            juce::AudioBuffer<float> buffer (2, 512);
-            juce::MidiBuffer midi;
-            double phase = 0.0;
-            while (! stop.load())
-            {
-                for (int i = 0; i < 512; ++i, phase += 0.06)
-                    for (int ch = 0; ch < 2; ++ch)
-                        buffer.setSample (ch, i, 0.4f * (float) std::sin (phase));
-                plugin.processBlock (buffer, midi);
-                for (int ch = 0; ch < 2; ++ch)
-                    for (int i = 0; i < 512; ++i)
-                        if (! std::isfinite (buffer.getSample (ch, i)))
-                            broken.store (true);
-                blocks.fetch_add (1);
-                std::this_thread::sleep_for (std::chrono::milliseconds (5));
-            } });
     }
-    ~AudioThread()
-    {
-        stop.store (true);
-        worker.join();
-    }
-
-    std::atomic<int> blocks{0};
-    std::atomic<bool> broken{false};
-
-private:
-    juce::AudioPluginInstance& plugin;
-    std::atomic<bool> stop{false};
-    std::thread worker;
 };
 
 struct Product
