@@ -1,8 +1,6 @@
 #include "TestHost.h"
 
-#if JUCE_LINUX
-#include <dlfcn.h>
-#endif
+#include "XErrors.h"
 
 #include <cstring>
 
@@ -29,41 +27,10 @@ void runInBlocks (juce::AudioPluginInstance& plugin, juce::AudioBuffer<Sample>& 
 }
 } // namespace
 
-#if JUCE_LINUX
-namespace
-{
-/** Xlib's default error handler ends the process. JUCE replaces it only in
-    its own applications, so a host (Ardour, any DAW) sets its own: an editor
-    closing while events for its windows are still queued makes harmless
-    stale-window errors. The library is the one JUCE opens at run time. */
-void installXErrorHandler()
-{
-    static const bool installed = []
-    {
-        using Handler = int (*) (void*, void*);
-        using SetHandler = Handler (*) (Handler);
-        void* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-        if (x11 == nullptr)
-            x11 = dlopen ("libX11.so.6", RTLD_LAZY);
-        if (x11 == nullptr)
-            return false;
-        auto set = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler"));
-        if (set == nullptr)
-            return false;
-        set ([] (void*, void*) { return 0; });
-        return true;
-    }();
-    juce::ignoreUnused (installed);
-}
-} // namespace
-#endif
-
 TestHost::TestHost()
 {
     formats.addFormat (new juce::VST3PluginFormat());
-#if JUCE_LINUX
-    installXErrorHandler();
-#endif
+    test::ignoreXErrors();
 }
 
 juce::File TestHost::vst3Folder()
