@@ -110,6 +110,17 @@ local ok, err = pcall(function()
     if dry then
         for c = 1, 2 do
             check(dry.levels[c] > -30 and dry.levels[c] < -10, "the sine was recorded on channel " .. c)
+            -- Under load Ardour's capture can fill a channel of the take with
+            -- other samples; the plug-in never touches the take, so such a
+            -- run says nothing of it (render-session.sh records again).
+            local x, curve, size = dry.samples[c], 0, 0
+            for i = settleSeconds * rate + 1, #x - 1 do
+                curve = curve + math.abs(x[i + 1] - 2 * x[i] + x[i - 1])
+                size = size + math.abs(x[i])
+            end
+            if not check(curve < 1e-3 * size, "the take on channel " .. c .. " is a clean sine") then
+                print("DAMAGED TAKE")
+            end
         end
     end
     for _, e in ipairs(case.expect) do judge(e) end

@@ -49,6 +49,7 @@ run_lua() { # <log> <script> <args...>
     fi
 }
 
+render() {
 # Recording in headless Ardour sometimes misses its take under load (its own
 # capture thread); the session is built afresh up to three times.
 echo "== session"
@@ -59,7 +60,7 @@ for attempt in 1 2 3; do
     [ $failed -eq 0 ] && break
     [ $attempt -lt 3 ] && echo "retrying the session (attempt $((attempt + 1)))"
 done
-[ $failed -eq 0 ] || exit 1
+[ $failed -eq 0 ] || return 1
 
 # Ardour 7.3's export tears down its graph racily and sometimes aborts in
 # its own code, with or without any plug-in, or hangs; a death by signal or
@@ -79,12 +80,23 @@ for snapshot in "$work"/session/*.ardour; do
     if [ $rc -ne 0 ] || ! grep -q '^\* Done' "$work/export/$snap.log"; then
         cat "$work/export/$snap.log"
         echo "FAIL: export of '$snap' failed (exit $rc)"
-        exit 1
+        return 1
     fi
     echo "exported $snap"
 done
 
 echo "== check"
 run_lua "$work/check.log" "$here/plugin-check.lua" "$here/plugin-cases.lua" "$class" "$work/export"
-[ $failed -eq 0 ] || exit 1
-echo "PASS: $class works in a headless Ardour session"
+[ $failed -eq 0 ]
+}
+
+# A take that Ardour's capture damaged (see plugin-check.lua) is recorded
+# again, up to three times; any other failure stands.
+for take in 1 2 3; do
+    rm -f "$work/check.log"
+    render && { echo "PASS: $class works in a headless Ardour session"; exit 0; }
+    grep -q '^DAMAGED TAKE' "$work/check.log" 2>/dev/null || exit 1
+    [ $take -lt 3 ] && echo "the dry take was damaged by Ardour's capture: recording again (take $((take + 1)))"
+    rm -rf "$work/export" && mkdir -p "$work/export"
+done
+exit 1
