@@ -427,8 +427,6 @@ protected:
     {
         if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
             return false;
-        // Low on the screen, clear of where the window tests place editors.
-        board->setTopLeftPosition (0, 820);
         board->addToDesktop (0);
         board->setVisible (true);
         if (board->getPeer() == nullptr)
