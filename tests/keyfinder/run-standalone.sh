@@ -36,7 +36,7 @@ window_ids() {
     done
 }
 windows() { window_ids | wc -l; }
-for _ in $(seq 150); do
+for _ in $(seq 300); do
     [ "$(windows)" -ge 2 ] && break
     sleep 0.1
 done
