@@ -11,18 +11,14 @@
 
 namespace
 {
-orvane::ParamSpec spec (const char* unit, float lo, float hi, int decimals, juce::StringArray choices = {})
+orvane::ParamSpec spec (const char* unit, float lo, float hi, int decimals)
 {
-    orvane::ParamSpec p;
-    p.id = "p";
-    p.name = "P";
-    p.unit = unit;
-    p.minValue = lo;
-    p.maxValue = hi;
-    p.defaultValue = lo;
-    p.decimals = decimals;
-    p.choices = choices;
-    return p;
+    return orvane::makeFloatParam ("p", "P", unit, lo, hi, lo, 0.0f, 0, decimals);
+}
+
+orvane::ParamSpec choices (const juce::StringArray& names)
+{
+    return orvane::makeChoiceParam ("p", "P", names, 0.0f, 0);
 }
 
 const orvane::ParamSpec& pick (uint8_t selector)
@@ -35,8 +31,8 @@ const orvane::ParamSpec& pick (uint8_t selector)
         spec ("%", 0.0f, 100.0f, 0),
         spec ("s", 0.0f, 60.0f, 2),
         spec ("", -1.0f, 1.0f, 3),
-        spec ("", 0.0f, 1.0f, 0, {"Off", "On"}),
-        spec ("", 0.0f, 3.0f, 0, {"Peak", "RMS", "Opto", "Fast"}),
+        choices ({"Off", "On"}),
+        choices ({"Peak", "RMS", "Opto", "Fast"}),
     };
     return specs[selector % std::size (specs)];
 }

@@ -101,34 +101,6 @@ extern "C"
     }
 }
 
-#elif defined(ORVANE_SANITIZER_HEAP)
-
-// A sanitizer owns the heap and takes more entry points (aligned forms,
-// strdup) than the ones replaced below: replacing those would hand its blocks
-// to the C library's free, and the C library's blocks to its own. Its hook
-// sees every allocation instead.
-extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
-                                                          void (*) (const volatile void*));
-
-namespace
-{
-thread_local int activeCounterCount = 0;
-thread_local int allocationCount = 0;
-
-int activeCounters() noexcept { return activeCounterCount; }
-void addActive (int delta) noexcept { activeCounterCount += delta; }
-int allocations() noexcept { return allocationCount; }
-
-void onAllocation (const volatile void*, std::size_t)
-{
-    if (activeCounters() > 0)
-        ++allocationCount;
-}
-
-void onRelease (const volatile void*) {}
-const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onAllocation, onRelease);
-} // namespace
-
 #else
 
 namespace
@@ -146,6 +118,25 @@ void noteAllocation() noexcept
         ++allocationCount;
 }
 } // namespace
+
+#if defined(ORVANE_SANITIZER_HEAP)
+
+// A sanitizer owns the heap and takes more entry points (aligned forms,
+// strdup) than the ones replaced below: replacing those would hand its blocks
+// to the C library's free, and the C library's blocks to its own. Its hook
+// sees every allocation instead.
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
+                                                          void (*) (const volatile void*));
+
+namespace
+{
+void onAllocation (const volatile void*, std::size_t) { noteAllocation(); }
+
+void onRelease (const volatile void*) {}
+const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onAllocation, onRelease);
+} // namespace
+
+#else
 
 extern "C"
 {
@@ -184,6 +175,7 @@ void freeBlock (void* p) noexcept { __libc_free (p); }
 void freeAlignedBlock (void* p) noexcept { __libc_free (p); }
 } // namespace
 
+#endif
 #endif
 
 #ifndef ORVANE_SANITIZER_HEAP
