@@ -8,10 +8,16 @@
 #       module includes its own main header relatively, so the copy never
 #       mixes in the system's headers (which clang would include twice).
 #
+#   juce_audio_plugin_client-vst3-speed.patch
+#       A stereo effect processes in the host's output channels instead of
+#       going through the generic bus remapping on every block, and creating
+#       a component no longer waits for the plug-in's message thread.
+#
 # Every wrapper target (VST3, Standalone) compiles its sources from the copy.
 
 set(ORVANE_JUCE_PATCHES
-    ${CMAKE_CURRENT_LIST_DIR}/patches/juce_audio_plugin_client-vst3-state.patch)
+    ${CMAKE_CURRENT_LIST_DIR}/patches/juce_audio_plugin_client-vst3-state.patch
+    ${CMAKE_CURRENT_LIST_DIR}/patches/juce_audio_plugin_client-vst3-speed.patch)
 
 function(orvane_patch_plugin_client)
     set(module juce_audio_plugin_client)
