@@ -46,8 +46,8 @@ void Hobrin::prepareDsp (double newSampleRate, int)
     {
         inputRing[c].assign (n, 0.0);
         outputRing[c].assign (n, 0.0);
-        spectrum[c].assign (n, {0.0, 0.0});
     }
+    spectrum.assign (n, {0.0, 0.0});
 
     smoothedPower.assign (bins, 0.0);
     noisePrint.assign (bins, 0.0);
@@ -114,7 +114,7 @@ void Hobrin::processSpectralFrame (int numChannels) noexcept
 
     // Analysis, oldest sample first, both channels in one transform: left in
     // the real part, right in the imaginary part.
-    auto& packed = spectrum[0];
+    auto& packed = spectrum;
     {
         const auto& left = inputRing[0];
         const auto& right = inputRing[1];

@@ -67,7 +67,9 @@ public:
     std::vector<double> rawGain;
     std::array<std::vector<double>, 2> inputRing;
     std::array<std::vector<double>, 2> outputRing;
-    std::array<std::vector<std::complex<double>>, 2> spectrum;
+    /** Both channels' frame in one transform: left in the real part, right
+        in the imaginary part. */
+    std::vector<std::complex<double>> spectrum;
 
     /** The bin each point of the noise curve reads, set by prepareDsp. */
     std::array<int, noiseCurvePoints> curveBins{};

@@ -56,6 +56,21 @@ local function export(name)
     local wav, err = readWav(folder .. "/" .. name .. ".wav")
     if not check(wav ~= nil, name .. ": export readable " .. (err or "")) then return false end
     if not check(#wav == 2 and #wav[1] > 2 * settleSeconds * rate, name .. ": stereo, long enough") then return false end
+    -- Ardour 7.3's exporter now and then writes stray values into a channel
+    -- (one sample every 2048, even in a session without any plug-in). The
+    -- processors never put out a non-finite sample or one beyond +40 dBFS,
+    -- so such a sample marks a damaged export: render-session.sh exports
+    -- again, and a fault that is really there fails every round.
+    for c, samples in ipairs(wav) do
+        for i = 1, #samples do
+            local x = samples[i]
+            if x ~= x or math.abs(x) > 100 then
+                check(false, string.format("%s: sample %d of channel %d is %g", name, i - 1, c, x))
+                print("DAMAGED TAKE")
+                return false
+            end
+        end
+    end
     local levels = {}
     for c, samples in ipairs(wav) do
         local sum, n = 0, 0
@@ -110,16 +125,37 @@ local ok, err = pcall(function()
     if dry then
         for c = 1, 2 do
             check(dry.levels[c] > -30 and dry.levels[c] < -10, "the sine was recorded on channel " .. c)
-            -- Under load Ardour's capture can fill a channel of the take with
-            -- other samples; the plug-in never touches the take, so such a
-            -- run says nothing of it (render-session.sh records again).
-            local x, curve, size = dry.samples[c], 0, 0
-            for i = settleSeconds * rate + 1, #x - 1 do
-                curve = curve + math.abs(x[i + 1] - 2 * x[i] + x[i - 1])
-                size = size + math.abs(x[i])
+            -- Under load Ardour's own export can put other samples into a
+            -- channel of the dry take; the plug-in never touches it, so such
+            -- a run says nothing of it (render-session.sh exports again).
+            -- The backend picks each sine's frequency at random; a clean sine
+            -- x of any frequency has x[i+1] - 2 x[i] + x[i-1] = -k x[i] with
+            -- k = 4 sin^2(w / 2), so what the best k leaves over is damage.
+            -- The take's last samples are faded out.
+            local x, first = dry.samples[c], settleSeconds * rate + 1
+            local last = #x - 256
+            local dx, xx = 0, 0
+            for i = first, last do
+                dx = dx + (x[i + 1] - 2 * x[i] + x[i - 1]) * x[i]
+                xx = xx + x[i] * x[i]
             end
-            if not check(curve < 1e-3 * size, "the take on channel " .. c .. " is a clean sine") then
+            local k = xx > 0 and -dx / xx or 0
+            local residual, size, worst, worstAt = 0, 0, 0, 0
+            for i = first, last do
+                local r = math.abs(x[i + 1] - 2 * x[i] + x[i - 1] + k * x[i])
+                residual = residual + r
+                size = size + math.abs(x[i])
+                if r > worst then worst, worstAt = r, i end
+            end
+            if not check(residual < 1e-5 * size, "the take on channel " .. c .. " is a clean sine") then
+                print(string.format("largest departure from the sine %.3g at sample %d", worst, worstAt - 1))
                 print("DAMAGED TAKE")
+            end
+            -- The cases are written for a low sine (far below any band split
+            -- or sibilance); the backend can pick up to a fifth of the rate.
+            local hz = rate * 2 * math.asin(math.min(1, math.sqrt(math.max(k, 0)) / 2)) / (2 * math.pi)
+            if not check(hz >= 15 and hz <= 300, string.format("the sine on channel %d is low (%.0f Hz)", c, hz)) then
+                print("UNSUITABLE TAKE")
             end
         end
     end

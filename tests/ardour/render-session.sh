@@ -49,9 +49,9 @@ run_lua() { # <log> <script> <args...>
     fi
 }
 
-render() {
 # Recording in headless Ardour sometimes misses its take under load (its own
 # capture thread); the session is built afresh up to three times.
+record() {
 echo "== session"
 for attempt in 1 2 3; do
     failed=0
@@ -60,8 +60,10 @@ for attempt in 1 2 3; do
     [ $failed -eq 0 ] && break
     [ $attempt -lt 3 ] && echo "retrying the session (attempt $((attempt + 1)))"
 done
-[ $failed -eq 0 ] || return 1
+[ $failed -eq 0 ]
+}
 
+export_and_check() {
 # Ardour 7.3's export tears down its graph racily and sometimes aborts in
 # its own code, with or without any plug-in, or hangs; a death by signal or
 # a timeout is retried.
@@ -90,13 +92,24 @@ run_lua "$work/check.log" "$here/plugin-check.lua" "$here/plugin-cases.lua" "$cl
 [ $failed -eq 0 ]
 }
 
-# A take that Ardour's capture damaged (see plugin-check.lua) is recorded
-# again, up to three times; any other failure stands.
-for take in 1 2 3; do
-    rm -f "$work/check.log"
-    render && { echo "PASS: $class works in a headless Ardour session"; exit 0; }
-    grep -q '^DAMAGED TAKE' "$work/check.log" 2>/dev/null || exit 1
-    [ $take -lt 3 ] && echo "the dry take was damaged by Ardour's capture: recording again (take $((take + 1)))"
+# An export that Ardour damaged (see plugin-check.lua) is made again, up to
+# three times, the damaged files kept beside for a look. A take that still
+# comes out damaged, or whose sine the backend pitched too high for the
+# cases, is recorded again, up to five takes. Any other failure stands.
+for take in 1 2 3 4 5; do
+    record || exit 1
+    for round in 1 2 3; do
+        rm -f "$work/check.log"
+        export_and_check && { echo "PASS: $class works in a headless Ardour session"; exit 0; }
+        if grep -q '^UNSUITABLE TAKE' "$work/check.log" 2>/dev/null; then
+            echo "the backend's sine is too high for the cases: recording again"
+            break
+        fi
+        grep -q '^DAMAGED TAKE' "$work/check.log" 2>/dev/null || exit 1
+        kept="$work/export.damaged-$take-$round"
+        rm -rf "$kept" && mv "$work/export" "$kept" && mkdir -p "$work/export"
+        echo "Ardour's export came out damaged (kept in $kept): exporting again"
+    done
     rm -rf "$work/export" && mkdir -p "$work/export"
 done
 exit 1

@@ -139,7 +139,7 @@ TEST (EditorPresenceTest, AHiddenEditorCostsNothingAndCatchesUpWhenShownAgain)
 #endif
 
     orvane::TestHost host;
-    double sumShown = 0.0, sumHidden = 0.0, sumShownAgain = 0.0;
+    double sumIdle = 0.0, sumShown = 0.0, sumHidden = 0.0, sumShownAgain = 0.0;
     for (const auto& product : products)
     {
         SCOPED_TRACE (product.className);
@@ -171,8 +171,12 @@ TEST (EditorPresenceTest, AHiddenEditorCostsNothingAndCatchesUpWhenShownAgain)
 
             // Hidden, no timer runs a frame and nothing paints: what is left
             // is the host's loop polling one more connection (under 2 % of a
-            // core here, a third of a core before).
-            EXPECT_LT (hidden, idle + 2.0) << "idle " << idle << ", shown " << shown;
+            // core here, a third of a core before). One second of one editor
+            // swings by a percent or two on a busy machine, so each editor is
+            // held to a bound far below painting and the family's average to
+            // the tight one.
+            EXPECT_LT (hidden, idle + 5.0) << "idle " << idle << ", shown " << shown;
+            sumIdle += idle;
             sumShown += shown;
             sumHidden += hidden;
             sumShownAgain += shownAgain;
@@ -190,6 +194,7 @@ TEST (EditorPresenceTest, AHiddenEditorCostsNothingAndCatchesUpWhenShownAgain)
     // editor's paint is now within the noise of a second of load (a percent
     // of a core or two), so the family's average tells.
     const double n = (double) std::size (products);
+    EXPECT_LT (sumHidden / n, sumIdle / n + 1.5);
     EXPECT_GT (sumShown / n, sumHidden / n + 0.5);
     EXPECT_GT (sumShownAgain / n, sumHidden / n + 0.5);
 }
