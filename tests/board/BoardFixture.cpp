@@ -1,4 +1,5 @@
 #include "BoardFixture.h"
+#include "TestEnvironment.h"
 
 #include <cmath>
 
@@ -116,7 +117,7 @@ juce::Image render (juce::Component& c, float scale)
 juce::File savePng (const juce::Image& image, const juce::String& relativePath)
 {
     const auto file = juce::File (ORVANE_TEST_OUTPUT_DIR).getChildFile (relativePath);
-    file.getParentDirectory().createDirectory();
+    test::makeFolder (file.getParentDirectory());
     file.deleteFile();
     juce::FileOutputStream out (file);
     juce::PNGImageFormat().writeImageToStream (image, out);

@@ -4,6 +4,7 @@
 #include "HostLoop.h"
 #include "ScreenCapture.h"
 #include "TestHost.h"
+#include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +104,7 @@ void openAndClose (orvane::TestHost& host, const Product& product)
         ASSERT_TRUE (image.isValid());
         ASSERT_EQ (image.getBounds(), area.withZeroOrigin());
         const auto shot = juce::File (ORVANE_TEST_OUTPUT_DIR).getChildFile (juce::String ("board/") + product.fileName + "-window.png");
-        shot.getParentDirectory().createDirectory();
+        orvane::test::makeFolder (shot.getParentDirectory());
         shot.deleteFile();
         {
             juce::FileOutputStream out (shot);

@@ -1,6 +1,7 @@
 #include "FileAnalysis.h"
 #include "KeyDetector.h"
 #include "KeySignals.h"
+#include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ protected:
                      .getChildFile ("keyfinder")
                      .getChildFile (::testing::UnitTest::GetInstance()->current_test_info()->name());
         folder.deleteRecursively();
-        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_TRUE (test::makeFolder (folder));
     }
 
     void TearDown() override { folder.deleteRecursively(); }

@@ -3,6 +3,7 @@
 #include "KeySignals.h"
 #include "Tamsel.h"
 #include "TamselBoard.h"
+#include "TestEnvironment.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -41,13 +42,13 @@ inline juce::Image render (juce::Component& c)
 inline juce::File outputFolder (const juce::String& name)
 {
     auto folder = juce::File (ORVANE_TEST_OUTPUT_DIR).getChildFile ("keyfinder").getChildFile (name);
-    folder.createDirectory();
+    test::makeFolder (folder);
     return folder;
 }
 
 inline juce::File savePng (const juce::Image& image, const juce::File& file)
 {
-    file.getParentDirectory().createDirectory();
+    test::makeFolder (file.getParentDirectory());
     file.deleteFile();
     juce::FileOutputStream out (file);
     juce::PNGImageFormat().writeImageToStream (image, out);

@@ -21,6 +21,17 @@ inline void setEnvironmentVariable (const char* name, const char* value)
 #endif
 }
 
+/** Creates folder and its parents. Test processes run in parallel and share
+    the output folders above their own, so a parent another process creates
+    at the same moment is no failure: JUCE reports that mkdir as one. */
+inline bool makeFolder (const juce::File& folder)
+{
+    for (int attempt = 0; attempt < 3; ++attempt)
+        if (folder.createDirectory().wasOk() || folder.isDirectory())
+            return true;
+    return false;
+}
+
 /** True in a Windows build running under wine rather than on Windows. */
 inline bool runningUnderWine()
 {
