@@ -15,7 +15,12 @@ namespace orvane
 class Fft
 {
 public:
-    /** Sets N = 2^order and rebuilds the tables; may be called again. */
+    /** The largest order prepare() takes. */
+    static constexpr int maxOrder = 20;
+
+    /** Sets N = 2^order (0..maxOrder); may be called again. The tables of one
+        size are built once per process and shared, read-only, by every
+        transform of that size. */
     void prepare (int order);
 
     /** Transforms size() complex values (2 * size() doubles) in place. */
@@ -24,9 +29,16 @@ public:
     int getSize() const noexcept { return size; }
 
 private:
+    struct Tables
+    {
+        std::vector<int> bitReverse;
+        std::vector<std::complex<double>> twiddles;
+    };
+
+    static const Tables& tablesFor (int order);
+
     int size = 0;
-    std::vector<int> bitReverse;
-    std::vector<std::complex<double>> twiddles;
+    const Tables* tables = nullptr;
 };
 
 } // namespace orvane

@@ -3,7 +3,9 @@
 #include "dsp/Decibels.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <mutex>
 
 namespace orvane
 {
@@ -16,6 +18,27 @@ constexpr int sensParam = 1;
 constexpr int smoothParam = 2;
 constexpr int modeParam = 3;
 constexpr int outParam = 4;
+
+constexpr int smallestOrder = 11, largestOrder = 13;
+
+/** The frame's window for 2^order samples, made once per process. */
+const std::vector<double>& sqrtHannWindow (int order)
+{
+    static std::array<std::once_flag, largestOrder - smallestOrder + 1> once;
+    static std::array<std::vector<double>, largestOrder - smallestOrder + 1> windows;
+    const auto slot = (size_t) (order - smallestOrder);
+
+    std::call_once (once[slot], [order, slot]
+    {
+        const int n = 1 << order;
+        auto& w = windows[slot];
+        w.resize ((size_t) n);
+        for (int i = 0; i < n; ++i)
+            w[(size_t) i] = std::sqrt (0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * (double) i / (double) n));
+    });
+
+    return windows[slot];
+}
 } // namespace
 
 Hobrin::Hobrin()
@@ -29,8 +52,8 @@ Hobrin::Hobrin()
 void Hobrin::prepareDsp (double newSampleRate, int)
 {
     sampleRate = newSampleRate;
-    fftOrder = sampleRate > 100000.0 ? 13 : sampleRate > 50000.0 ? 12
-                                                                 : 11;
+    fftOrder = sampleRate > 100000.0 ? largestOrder : sampleRate > 50000.0 ? 12
+                                                                           : smallestOrder;
     fftSize = 1 << fftOrder;
     hop = fftSize / 4;
     fft.prepare (fftOrder);
@@ -38,9 +61,7 @@ void Hobrin::prepareDsp (double newSampleRate, int)
     const auto n = (size_t) fftSize;
     const auto bins = n / 2 + 1;
 
-    window.resize (n);
-    for (size_t i = 0; i < n; ++i)
-        window[i] = std::sqrt (0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * (double) i / (double) fftSize));
+    window.table = &sqrtHannWindow (fftOrder);
 
     for (size_t c = 0; c < 2; ++c)
     {
