@@ -30,8 +30,8 @@ float leadingInteger (const juce::String& text)
     return (float) (negative ? -value : value);
 }
 
-/** text with an exponent of more than four significant digits cut to 9999,
-    which JUCE's reader still turns into infinity or zero. */
+} // namespace
+
 juce::String withBoundedExponent (const juce::String& text)
 {
     const auto start = text.getCharPointer();
@@ -68,7 +68,6 @@ juce::String withBoundedExponent (const juce::String& text)
 
     return juce::String (start, digits) + "9999" + juce::String (c);
 }
-} // namespace
 
 juce::String formatParamValue (const ParamSpec& p, float x)
 {

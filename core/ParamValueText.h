@@ -19,4 +19,11 @@ juce::String formatParamValue (const ParamSpec& p, float value);
 */
 float parseParamText (const ParamSpec& p, const juce::String& text);
 
+/** text with an exponent of more than four significant digits cut to 9999.
+    JUCE's number reader accumulates the exponent in an int and overflows
+    (undefined) on a longer one; 9999 still reads as infinity or zero. Any
+    other text comes back unchanged.
+*/
+juce::String withBoundedExponent (const juce::String& text);
+
 } // namespace orvane

@@ -1,5 +1,7 @@
 #include "SavedState.h"
 
+#include "ParamValueText.h"
+
 #include <cmath>
 #include <map>
 #include <set>
@@ -117,10 +119,22 @@ juce::ValueTree adoptSavedState (const juce::XmlElement& xml, const juce::Identi
     juce::ValueTree tree (rootType);
     tree.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (xml), nullptr);
 
-    // A value that is no finite number would poison the DSP.
     for (auto child : tree)
-        if (child.hasProperty (valueProperty) && !std::isfinite ((double) child.getProperty (valueProperty)))
+    {
+        if (!child.hasProperty (valueProperty))
+            continue;
+
+        // Every later read of the value goes through JUCE's number reader.
+        const auto text = child.getProperty (valueProperty).toString();
+        const auto bounded = withBoundedExponent (text);
+
+        if (bounded != text)
+            child.setProperty (valueProperty, bounded, nullptr);
+
+        // A value that is no finite number would poison the DSP.
+        if (!std::isfinite ((double) child.getProperty (valueProperty)))
             child.removeProperty (valueProperty, nullptr);
+    }
 
     return tree;
 }

@@ -191,6 +191,38 @@ TEST_P (DamagedState, DamagedValuesAreSavedAsTheValuesThatRun)
     expectSameSettings (loaded, settings (*fresh), "saved again");
 }
 
+TEST_P (DamagedState, ValuesWithEndlessExponentsLoadAsTheirLimits)
+{
+    // JUCE's number reader overflows its int on an exponent this long; the
+    // value must read as the same limit a four-digit exponent gives.
+    const auto own = TestHost::pluginState (*plugin);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
+    ASSERT_NE (xml, nullptr);
+    auto* large = xml->getChildElement (0);
+    auto* small = xml->getChildElement (1);
+    ASSERT_NE (small, nullptr);
+
+    const auto loadedWith = [&] (const char* largeText, const char* smallText)
+    {
+        large->setAttribute ("value", largeText);
+        small->setAttribute ("value", smallText);
+        juce::MemoryBlock state;
+        juce::AudioProcessor::copyXmlToBinary (*xml, state);
+        juce::String error;
+        auto instance = host.load (GetParam(), rate, block, &error);
+        EXPECT_NE (instance, nullptr) << error;
+        if (instance == nullptr)
+            return std::map<juce::String, double>{};
+        TestHost::setPluginState (*instance, state);
+        return settings (*instance);
+    };
+
+    const auto endless = loadedWith ("1e99821186077", "-2.5e-000000099821186077");
+    const auto bounded = loadedWith ("1e9999", "-2.5e-9999");
+    ASSERT_FALSE (endless.empty());
+    expectSameSettings (bounded, endless, "endless exponents");
+}
+
 TEST_P (DamagedState, TextThatIsNoWellFormedUtf8IsRefused)
 {
     const auto before = settings (*probe);
