@@ -22,7 +22,7 @@ export LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0"
 # once more. A run with any other failure is reported as it is.
 only_tracer_faults() {
     awk '
-        / Testing: / { name = $NF; tracer = 0 }
+        / Testing: / { tracer = 0 }
         /LeakSanitizer has encountered a fatal error/ { tracer = 1 }
         /^Test Failed\./ { failed++; if (!tracer) other++ }
         END { exit !(failed > 0 && other == 0) }

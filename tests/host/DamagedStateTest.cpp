@@ -136,6 +136,20 @@ protected:
         expectSameSettings (settings (*plugin), settings (*probe), what + ", saved again");
     }
 
+    /** The instance's own saved tree, to be damaged by a test. */
+    std::unique_ptr<juce::XmlElement> ownStateXml()
+    {
+        const auto own = TestHost::pluginState (*plugin);
+        return juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
+    }
+
+    static juce::MemoryBlock stateOf (const juce::XmlElement& xml)
+    {
+        juce::MemoryBlock state;
+        juce::AudioProcessor::copyXmlToBinary (xml, state);
+        return state;
+    }
+
     orvane::TestHost host;
     std::unique_ptr<juce::AudioPluginInstance> plugin, probe;
     juce::MemoryBlock saved;
@@ -153,8 +167,7 @@ TEST_P (DamagedState, WellFormedStateRoundTripsWithItsBypass)
 
 TEST_P (DamagedState, DamagedValuesAreSavedAsTheValuesThatRun)
 {
-    const auto own = TestHost::pluginState (*plugin);
-    auto xml = juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
+    auto xml = ownStateXml();
     ASSERT_NE (xml, nullptr);
     auto* huge = xml->getChildElement (0);
     auto* garbled = xml->getChildElement (1);
@@ -166,9 +179,7 @@ TEST_P (DamagedState, DamagedValuesAreSavedAsTheValuesThatRun)
     garbled->setAttribute ("value", "4\xc2\xb0.0");
     xml->removeChildElement (dropped, true);
 
-    juce::MemoryBlock damaged;
-    juce::AudioProcessor::copyXmlToBinary (*xml, damaged);
-    TestHost::setPluginState (*probe, damaged);
+    TestHost::setPluginState (*probe, stateOf (*xml));
     const auto loaded = settings (*probe);
 
     juce::String error;
@@ -177,11 +188,9 @@ TEST_P (DamagedState, DamagedValuesAreSavedAsTheValuesThatRun)
     EXPECT_LT (loaded.at (hugeId), 1e29);
     // The garbled text runs and is saved as the plain number it starts with.
     garbled->setAttribute ("value", "4.0");
-    juce::MemoryBlock plain;
-    juce::AudioProcessor::copyXmlToBinary (*xml, plain);
     auto other = host.load (GetParam(), rate, block, &error);
     ASSERT_NE (other, nullptr) << error;
-    TestHost::setPluginState (*other, plain);
+    TestHost::setPluginState (*other, stateOf (*xml));
     EXPECT_EQ (loaded.at (garbledId), settings (*other).at (garbledId));
     EXPECT_FALSE (TestHost::pluginState (*probe).toString().contains ("\xc2\xb0"));
     EXPECT_EQ (loaded.at (droppedId), settings (*fresh).at (droppedId));
@@ -195,8 +204,7 @@ TEST_P (DamagedState, ValuesWithEndlessExponentsLoadAsTheirLimits)
 {
     // JUCE's number reader overflows its int on an exponent this long; the
     // value must read as the same limit a four-digit exponent gives.
-    const auto own = TestHost::pluginState (*plugin);
-    auto xml = juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
+    auto xml = ownStateXml();
     ASSERT_NE (xml, nullptr);
     auto* large = xml->getChildElement (0);
     auto* small = xml->getChildElement (1);
@@ -206,14 +214,12 @@ TEST_P (DamagedState, ValuesWithEndlessExponentsLoadAsTheirLimits)
     {
         large->setAttribute ("value", largeText);
         small->setAttribute ("value", smallText);
-        juce::MemoryBlock state;
-        juce::AudioProcessor::copyXmlToBinary (*xml, state);
         juce::String error;
         auto instance = host.load (GetParam(), rate, block, &error);
         EXPECT_NE (instance, nullptr) << error;
         if (instance == nullptr)
             return std::map<juce::String, double>{};
-        TestHost::setPluginState (*instance, state);
+        TestHost::setPluginState (*instance, stateOf (*xml));
         return settings (*instance);
     };
 
