@@ -13,11 +13,16 @@
 #       going through the generic bus remapping on every block, and creating
 #       a component no longer waits for the plug-in's message thread.
 #
+#   juce_audio_plugin_client-vst3-memory.patch
+#       A plug-in that neither takes nor makes MIDI carries no MIDI controller
+#       tables (24 KiB per instance) and reserves no MIDI buffer.
+#
 # Every wrapper target (VST3, Standalone) compiles its sources from the copy.
 
 set(ORVANE_JUCE_PATCHES
     ${CMAKE_CURRENT_LIST_DIR}/patches/juce_audio_plugin_client-vst3-state.patch
-    ${CMAKE_CURRENT_LIST_DIR}/patches/juce_audio_plugin_client-vst3-speed.patch)
+    ${CMAKE_CURRENT_LIST_DIR}/patches/juce_audio_plugin_client-vst3-speed.patch
+    ${CMAKE_CURRENT_LIST_DIR}/patches/juce_audio_plugin_client-vst3-memory.patch)
 
 function(orvane_patch_plugin_client)
     set(module juce_audio_plugin_client)

@@ -242,12 +242,15 @@ juce::AudioProcessorValueTreeState::ParameterLayout OrvaneProcessor::buildParame
 
     for (const auto& p : specToUse.params)
     {
+        // A pointer, not a copy: it keeps both functions within std::function's
+        // own storage instead of two heap copies of the spec per parameter.
+        const auto* const param = &p;
         auto attributes = juce::AudioParameterFloatAttributes()
                               .withLabel (p.unit)
-                              .withStringFromValueFunction ([p] (float value, int)
-                                                            { return formatParamValue (p, value); })
-                              .withValueFromStringFunction ([p] (const juce::String& text)
-                                                            { return parseParamText (p, text); });
+                              .withStringFromValueFunction ([param] (float value, int)
+                                                            { return formatParamValue (*param, value); })
+                              .withValueFromStringFunction ([param] (const juce::String& text)
+                                                            { return parseParamText (*param, text); });
 
         layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{p.id, 1},
                                                                  p.name,

@@ -97,7 +97,9 @@ public:
     void applySprinkle (const SprinkleReport& report);
 
     //==============================================================================
-    /** One float parameter per ParamSpec, in the specification's order. */
+    /** One float parameter per ParamSpec, in the specification's order; the
+        parameters' texts read the spec, which must outlive them.
+    */
     static juce::AudioProcessorValueTreeState::ParameterLayout buildParameterLayout (const PluginSpec& spec);
 
     const PluginSpec& getSpec() const noexcept { return *spec; }
