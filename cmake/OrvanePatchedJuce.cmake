@@ -11,7 +11,10 @@
 #   juce_audio_plugin_client-vst3-speed.patch
 #       A stereo effect processes in the host's output channels instead of
 #       going through the generic bus remapping on every block, and creating
-#       a component no longer waits for the plug-in's message thread.
+#       a component no longer waits for the plug-in's message thread. With
+#       JUCE_VST3_PROCESS_WITHOUT_CALLBACK_LOCK the wrapper takes no mutex
+#       around the block; it stores the transport flag and the offline mode
+#       only when they change.
 #
 #   juce_audio_plugin_client-vst3-memory.patch
 #       A plug-in that neither takes nor makes MIDI carries no MIDI controller

@@ -50,6 +50,9 @@ function(orvane_add_plugin class)
     target_include_directories(${class} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     # Public so the wrapper target sees the same JUCE module definitions.
     target_link_libraries(${class} PUBLIC ${ARG_LINK})
+    # Our processors hide suspendProcessing and the callback lock, so the
+    # wrapper need not take that mutex around every block.
+    target_compile_definitions(${class} PUBLIC JUCE_VST3_PROCESS_WITHOUT_CALLBACK_LOCK=1)
     # Installs the board editor; compiled into the module itself so it is
     # linked although nothing refers to it.
     if("orvane_ui" IN_LIST ARG_LINK)

@@ -154,6 +154,10 @@ public:
     double captureRate = 0.0;
 
 private:
+    // The VST3 wrapper processes without the callback lock, so neither may be used.
+    using juce::AudioProcessor::getCallbackLock;
+    using juce::AudioProcessor::suspendProcessing;
+
     template <typename Sample>
     void processRoad (juce::AudioBuffer<Sample>& buffer) noexcept;
     /** Gives the capture's memory back; captureLock held. */

@@ -78,6 +78,10 @@ public:
     std::atomic<bool> listening{false};
 
 private:
+    // The VST3 wrapper processes without the callback lock, so neither may be used.
+    using juce::AudioProcessor::getCallbackLock;
+    using juce::AudioProcessor::suspendProcessing;
+
     template <typename Sample>
     void feedDetector (const juce::AudioBuffer<Sample>& buffer) noexcept;
 

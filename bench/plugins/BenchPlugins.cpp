@@ -1,9 +1,12 @@
 // Prints what each built plug-in costs when a host drives it through JUCE's
 // VST3 hosting: ns per stereo frame at 48 kHz for 512- and 32-sample blocks in
 // the 32- and 64-bit road, at defaults and in working settings, medians over
-// interleaved rounds; then memory and creation time per instance.
+// interleaved rounds; the plug-in alone, its VST3 process called directly as
+// a lean host calls it (lilv calls the peers so); then memory and creation
+// time per instance.
 //   orvane_bench_plugins [--rounds N] [--seconds S] [--instances N]
 //                        [--block 32|512] [--no-process] [--no-memory] [Class ...]
+#include "DirectProcess.h"
 #include "TestHost.h"
 
 #include <algorithm>
@@ -112,6 +115,7 @@ struct Case
     const Setting* setting;
     int blockSize;
     bool doublePrecision;
+    bool direct; ///< its own process called past JUCE's hosting (32-bit)
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     std::vector<double> nsPerFrame;
 };
@@ -125,6 +129,26 @@ double timeRun (Case& c, const juce::AudioBuffer<Sample>& signal, juce::AudioBuf
     orvane::TestHost::processInBlocks (*c.plugin, work, c.blockSize);
     const std::chrono::duration<double> took = Clock::now() - start;
     return took.count() * 1e9 / signal.getNumSamples();
+}
+
+/** In place, block by block, through the plug-in's own process. */
+double timeDirect (Case& c, const juce::AudioBuffer<float>& signal, juce::AudioBuffer<float>& work)
+{
+    work.makeCopyOf (signal, true);
+    c.plugin->reset();
+    orvane::test::DirectProcess<float> direct (*c.plugin);
+    if (direct.processor == nullptr)
+        return 0.0;
+    auto* const* channels = work.getArrayOfWritePointers();
+    const auto length = work.getNumSamples();
+    const auto start = Clock::now();
+    for (int pos = 0; pos < length; pos += c.blockSize)
+    {
+        float* block[] = {channels[0] + pos, channels[1] + pos};
+        direct.process (block, block, std::min (c.blockSize, length - pos));
+    }
+    const std::chrono::duration<double> took = Clock::now() - start;
+    return took.count() * 1e9 / length;
 }
 
 int runProcessing (const juce::Array<juce::File>& bundles, int rounds, double seconds, int onlyBlock)
@@ -149,7 +173,7 @@ int runProcessing (const juce::Array<juce::File>& bundles, int rounds, double se
         {
             if (onlyBlock != 0 && blockSize != onlyBlock)
                 continue;
-            for (const bool dbl : {false, true})
+            for (const auto& [dbl, direct] : {std::pair{false, false}, {true, false}, {false, true}})
             {
                 juce::String error;
                 auto plugin = host.load (setting.className, benchRate, blockSize, &error);
@@ -161,7 +185,7 @@ int runProcessing (const juce::Array<juce::File>& bundles, int rounds, double se
                 }
                 apply (*plugin, setting);
                 orvane::TestHost::prepare (*plugin, benchRate, blockSize, dbl);
-                cases.push_back ({&setting, blockSize, dbl, std::move (plugin), {}});
+                cases.push_back ({&setting, blockSize, dbl, direct, std::move (plugin), {}});
             }
         }
     }
@@ -172,16 +196,18 @@ int runProcessing (const juce::Array<juce::File>& bundles, int rounds, double se
     {
         for (auto& c : cases)
         {
-            const auto ns = c.doublePrecision ? timeRun (c, signal64, work64) : timeRun (c, signal, work);
+            const auto ns = c.direct            ? timeDirect (c, signal, work)
+                            : c.doublePrecision ? timeRun (c, signal64, work64)
+                                                : timeRun (c, signal, work);
             if (round > 0)
                 c.nsPerFrame.push_back (ns);
         }
     }
 
-    const auto find = [&] (const Setting* s, int block, bool dbl) -> const Case*
+    const auto find = [&] (const Setting* s, int block, bool dbl, bool direct = false) -> const Case*
     {
         for (const auto& c : cases)
-            if (c.setting == s && c.blockSize == block && c.doublePrecision == dbl)
+            if (c.setting == s && c.blockSize == block && c.doublePrecision == dbl && c.direct == direct)
                 return &c;
         return nullptr;
     };
@@ -211,6 +237,23 @@ int runProcessing (const juce::Array<juce::File>& bundles, int rounds, double se
                      med (d32),
                      med (f32) / med (f512),
                      med (d512) / med (f512));
+    }
+
+    std::printf ("\nThe plug-in alone: its VST3 process called directly, in place, 32-bit, no parameter\n"
+                 "changes, events or transport (what JUCE's hosting adds per block is not in it)\n");
+    std::printf ("%-10s %-10s %15s %15s %9s\n", "plug-in", "setting", "512", "32", "32/512");
+    for (const auto& s : settings)
+    {
+        const auto* a512 = find (&s, 512, false, true);
+        const auto* a32 = find (&s, 32, false, true);
+        std::printf ("%-10s %-10s %6.1f / %6.1f %6.1f / %6.1f %9.2f\n",
+                     s.className.toRawUTF8(),
+                     s.name.toRawUTF8(),
+                     best (a512),
+                     med (a512),
+                     best (a32),
+                     med (a32),
+                     med (a32) / med (a512));
     }
     std::fflush (stdout);
     return failures;

@@ -2,12 +2,10 @@
 // and remaps through its own buffers when it cannot: called as a host calls
 // it, with the channel buffers a host may hand over, both give the same
 // samples, block after block of changing sizes.
+#include "DirectProcess.h"
 #include "TestHost.h"
 
 #include <gtest/gtest.h>
-
-#include <pluginterfaces/vst/ivstaudioprocessor.h>
-#include <pluginterfaces/vst/ivstcomponent.h>
 
 #include <algorithm>
 #include <type_traits>
@@ -15,7 +13,6 @@
 
 namespace
 {
-using namespace Steinberg;
 using orvane::TestHost;
 
 constexpr double rate = 48000.0;
@@ -38,56 +35,6 @@ struct Case
 
 constexpr Case cases[] = {{"separate", Layout::separate}, {"in place", Layout::inPlace}};
 
-template <typename Sample>
-struct Caller
-{
-    explicit Caller (juce::AudioPluginInstance& plugin)
-    {
-        struct Visitor : juce::ExtensionsVisitor
-        {
-            void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
-            Vst::IComponent* component = nullptr;
-        } visitor;
-        plugin.getExtensions (visitor);
-        if (visitor.component != nullptr)
-            visitor.component->queryInterface (Vst::IAudioProcessor::iid, (void**) &processor);
-    }
-
-    ~Caller()
-    {
-        if (processor != nullptr)
-            processor->release();
-    }
-
-    /** Calls process once; returns false when the wrapper refuses. */
-    bool process (Sample* const* inputs, Sample* const* outputs, int numSamples)
-    {
-        Vst::AudioBusBuffers in{}, out{};
-        in.numChannels = out.numChannels = 2;
-        if constexpr (std::is_same_v<Sample, float>)
-        {
-            in.channelBuffers32 = const_cast<float**> (inputs);
-            out.channelBuffers32 = const_cast<float**> (outputs);
-        }
-        else
-        {
-            in.channelBuffers64 = const_cast<double**> (inputs);
-            out.channelBuffers64 = const_cast<double**> (outputs);
-        }
-
-        Vst::ProcessData data{};
-        data.processMode = Vst::kRealtime;
-        data.symbolicSampleSize = std::is_same_v<Sample, float> ? Vst::kSample32 : Vst::kSample64;
-        data.numSamples = numSamples;
-        data.numInputs = data.numOutputs = 1;
-        data.inputs = &in;
-        data.outputs = &out;
-        return processor->process (data) == kResultTrue;
-    }
-
-    Vst::IAudioProcessor* processor = nullptr;
-};
-
 /** Different noise in each channel, so that a channel mix-up shows. */
 template <typename Sample>
 std::vector<std::vector<Sample>> noise (int length)
@@ -107,7 +54,7 @@ std::vector<std::vector<Sample>> noise (int length)
 template <typename Sample>
 std::vector<std::vector<Sample>> run (juce::AudioPluginInstance& plugin, Layout layout, const std::vector<std::vector<Sample>>& signal)
 {
-    Caller<Sample> caller (plugin);
+    orvane::test::DirectProcess<Sample> caller (plugin);
     EXPECT_NE (caller.processor, nullptr);
     if (caller.processor == nullptr)
         return {};
