@@ -24,21 +24,28 @@ public:
     ScopedFlushDenormals() noexcept
     {
 #if JUCE_INTEL
+        // Writing the control register stalls; many hosts have both bits set already.
         saved = _mm_getcsr();
-        _mm_setcsr (saved | 0x8000u | 0x0040u);
+        if (const auto wanted = saved | 0x8000u | 0x0040u; wanted != saved)
+        {
+            _mm_setcsr (wanted);
+            changed = true;
+        }
 #endif
     }
 
     ~ScopedFlushDenormals() noexcept
     {
 #if JUCE_INTEL
-        _mm_setcsr (saved);
+        if (changed)
+            _mm_setcsr (saved);
 #endif
     }
 
 private:
 #if JUCE_INTEL
     unsigned int saved = 0;
+    bool changed = false;
 #else
     juce::ScopedNoDenormals noDenormals;
 #endif

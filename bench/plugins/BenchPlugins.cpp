@@ -215,6 +215,8 @@ int runProcessing (const juce::Array<juce::File>& bundles, int rounds, double se
     { return c == nullptr ? 0.0 : median (c->nsPerFrame); };
     const auto best = [] (const Case* c)
     { return c == nullptr ? 0.0 : *std::min_element (c->nsPerFrame.begin(), c->nsPerFrame.end()); };
+    const auto cell = [&] (const Case* c)
+    { return juce::String::formatted ("%6.1f / %6.1f", best (c), med (c)); };
 
     std::printf ("Processing: %.0f s of 48 kHz stereo, %d interleaved rounds; ns per frame, best / median\n", seconds, rounds);
     std::printf ("%-10s %-10s %15s %15s %15s %15s %9s %9s\n", "plug-in", "setting", "512 32-bit", "512 64-bit", "32 32-bit", "32 64-bit", "32/512", "64/32bit");
@@ -224,17 +226,13 @@ int runProcessing (const juce::Array<juce::File>& bundles, int rounds, double se
         const auto* d512 = find (&s, 512, true);
         const auto* f32 = find (&s, 32, false);
         const auto* d32 = find (&s, 32, true);
-        std::printf ("%-10s %-10s %6.1f / %6.1f %6.1f / %6.1f %6.1f / %6.1f %6.1f / %6.1f %9.2f %9.2f\n",
+        std::printf ("%-10s %-10s %s %s %s %s %9.2f %9.2f\n",
                      s.className.toRawUTF8(),
                      s.name.toRawUTF8(),
-                     best (f512),
-                     med (f512),
-                     best (d512),
-                     med (d512),
-                     best (f32),
-                     med (f32),
-                     best (d32),
-                     med (d32),
+                     cell (f512).toRawUTF8(),
+                     cell (d512).toRawUTF8(),
+                     cell (f32).toRawUTF8(),
+                     cell (d32).toRawUTF8(),
                      med (f32) / med (f512),
                      med (d512) / med (f512));
     }
@@ -246,13 +244,11 @@ int runProcessing (const juce::Array<juce::File>& bundles, int rounds, double se
     {
         const auto* a512 = find (&s, 512, false, true);
         const auto* a32 = find (&s, 32, false, true);
-        std::printf ("%-10s %-10s %6.1f / %6.1f %6.1f / %6.1f %9.2f\n",
+        std::printf ("%-10s %-10s %s %s %9.2f\n",
                      s.className.toRawUTF8(),
                      s.name.toRawUTF8(),
-                     best (a512),
-                     med (a512),
-                     best (a32),
-                     med (a32),
+                     cell (a512).toRawUTF8(),
+                     cell (a32).toRawUTF8(),
                      med (a32) / med (a512));
     }
     std::fflush (stdout);
