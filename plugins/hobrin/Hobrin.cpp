@@ -61,7 +61,7 @@ void Hobrin::prepareDsp (double newSampleRate, int)
     const auto n = (size_t) fftSize;
     const auto bins = n / 2 + 1;
 
-    window.table = &sqrtHannWindow (fftOrder);
+    window = sqrtHannWindow (fftOrder).data();
 
     for (size_t c = 0; c < 2; ++c)
     {

@@ -60,14 +60,9 @@ public:
         input the processor base replaced by 0, which is no silence to learn. */
     int printHold = 0;
     Fft fft;
-    /** The square-root Hann window of the frame size, shared by every
-        instance; read as window[k]. */
-    struct SharedWindow
-    {
-        const std::vector<double>* table = nullptr;
-        double operator[] (size_t k) const noexcept { return (*table)[k]; }
-    };
-    SharedWindow window;
+    /** The square-root Hann window of the frame size, fftSize samples
+        shared by every instance. */
+    const double* window = nullptr;
     std::vector<double> smoothedPower;
     std::vector<double> noisePrint;
     std::vector<double> smoothedGain;
