@@ -37,6 +37,12 @@ bool isSameEntry (const juce::File& a, const juce::File& b);
     replaces an existing entry at to. */
 bool renameEntry (const juce::File& from, const juce::File& to);
 
+/** Removes a file, a link or a folder tree (links inside removed, never
+    followed) only when all of it can go. Read-only marks are cleared first;
+    when any part is held open or locked, nothing is removed, the marks are
+    put back and false is returned. */
+bool removeWhole (const juce::File& entry);
+
 /** Copies one file over any file of that name, keeping its permission bits
     where the file system has them (the installed application must stay
     executable). */

@@ -1,6 +1,7 @@
 #include "InstallPlan.h"
 
 #include "InstallPaths.h"
+#include "ModuleCheck.h"
 
 #include <algorithm>
 
@@ -66,28 +67,38 @@ bool entryExists (const juce::File& f)
     return f.exists() || f.isSymbolicLink();
 }
 
-// A link is removed, never what it points to.
-bool removeEntry (const juce::File& f)
+constexpr const char* newSuffix = ".orvane-new";
+constexpr const char* oldSuffix = ".orvane-old";
+
+// A copy waiting beside target under suffix, from this run or from one that
+// ended early (earlier versions numbered them: "-2", "-3"...).
+bool isWaitingCopyOf (const juce::File& target, const juce::File& f, const char* suffix)
 {
-    if (f.isDirectory() && !f.isSymbolicLink())
-        f.deleteRecursively (false);
-    else
-        f.deleteFile();
-    return !entryExists (f);
+    const auto prefix = target.getFileName() + suffix;
+    const auto name = f.getFileName();
+    const bool starts = juce::File::areFileNamesCaseSensitive() ? name.startsWith (prefix) : name.startsWithIgnoreCase (prefix);
+    if (!starts)
+        return false;
+    const auto rest = name.substring (prefix.length());
+    return rest.isEmpty() || (rest.startsWithChar ('-') && rest.length() > 1 && rest.substring (1).containsOnly ("0123456789"));
 }
 
-// Where a new or an old copy waits beside the target. A leftover of an earlier
-// run that ended before its clean-up is removed first where it can be.
-juce::File besideTarget (const juce::File& target, const char* suffix)
+// What an interrupted earlier run left beside target: a new copy that may be
+// incomplete is removed, an old copy put aside goes back where target is
+// missing and is removed otherwise. False when any of it stays.
+bool tidyWaitingCopies (const juce::File& target)
 {
-    const auto name = target.getFileName() + suffix;
-    const auto folder = target.getParentDirectory();
-    auto f = folder.getChildFile (name);
-    if (entryExists (f))
-        removeEntry (f);
-    for (int i = 2; entryExists (f); ++i)
-        f = folder.getChildFile (name + "-" + juce::String (i));
-    return f;
+    auto entries = target.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no);
+    entries.sort();
+    bool tidy = true;
+    for (const auto& f : entries)
+        if (isWaitingCopyOf (target, f, newSuffix))
+            tidy = removeWhole (f) && tidy;
+    for (const auto& f : entries)
+        if (isWaitingCopyOf (target, f, oldSuffix))
+            if (entryExists (target) || !renameEntry (f, target))
+                tidy = removeWhole (f) && tidy;
+    return tidy;
 }
 } // namespace
 
@@ -163,15 +174,24 @@ juce::String copyOne (const PlanItem& item)
         return copyFailed;
 
     const auto target = destination.getChildFile (name);
+    const auto replaceFailed = "Couldn't replace the old " + name + ". Close your DAW and try again.";
+    if (!tidyWaitingCopies (target))
+        return replaceFailed;
+
+    if (!entryExists (source))
+        return copyFailed;
+    if (!isWholeItem (source))
+        return "Couldn't copy " + name + ": the download is damaged. Download it again.";
+
     // Started from the install folder itself, or reaching it through a link:
     // the item is already in place, and replacing it would delete the only copy.
     if (isSameEntry (target, source))
         return {};
 
-    const auto staging = besideTarget (target, ".orvane-new");
+    const auto staging = target.getSiblingFile (name + newSuffix);
     if (!(source.isDirectory() ? copyTree (source, staging) : copyFileKeepingMode (source, staging)))
     {
-        removeEntry (staging);
+        removeWhole (staging);
         return copyFailed;
     }
 
@@ -179,27 +199,29 @@ juce::String copyOne (const PlanItem& item)
     {
         if (renameEntry (staging, target))
             return {};
-        removeEntry (staging);
+        removeWhole (staging);
         return copyFailed;
     }
 
-    const auto replaceFailed = "Couldn't replace the old " + name + ". Close your DAW and try again.";
-    const auto backup = besideTarget (target, ".orvane-old");
+    const auto backup = target.getSiblingFile (name + oldSuffix);
     if (!renameEntry (target, backup))
     {
-        removeEntry (staging);
+        removeWhole (staging);
         return replaceFailed;
     }
     if (!renameEntry (staging, target))
     {
         renameEntry (backup, target);
-        removeEntry (staging);
+        removeWhole (staging);
         return replaceFailed;
     }
+    if (removeWhole (backup))
+        return {};
 
-    // What a host still holds open of the old copy stays behind under the
-    // backup name; the new copy is whole in its place either way.
-    removeEntry (backup);
-    return {};
+    // Part of the old copy is held (a host has it loaded): a second copy
+    // must not stay behind for hosts to find, so the old one goes back.
+    if (removeWhole (target))
+        renameEntry (backup, target);
+    return replaceFailed;
 }
 } // namespace orvane::installer

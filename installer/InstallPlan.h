@@ -55,12 +55,16 @@ InstallPlan findPlugins (const juce::File& folder, juce::Array<juce::File>* skip
 
 /** Copies one item, replacing an older copy. Empty on success, else one of
     "Couldn't create <folder>", "Couldn't replace the old <name>. Close your
-    DAW and try again." or "Couldn't copy <name>. Run the installer as
-    administrator.".
+    DAW and try again.", "Couldn't copy <name>. Run the installer as
+    administrator." or "Couldn't copy <name>: the download is damaged.
+    Download it again." (its module, or the program, is not one this
+    platform can load; nothing is replaced).
 
-    The new copy is made beside the old one and swapped in, so the old copy
-    stays whole until the new one is: on any failure the old one is in its
-    place. An item that already is its own target (reached through a link, or
-    the installer started from the install folder) is left as it is. */
+    The new copy is made beside the old one and swapped in; the old one is
+    then removed whole or, where part of it is held, swapped back, so on any
+    failure the old copy is in its place and no second copy is left beside
+    it. Copies an interrupted earlier run left waiting are cleaned up first.
+    An item that already is its own target (reached through a link, or the
+    installer started from the install folder) is left as it is. */
 juce::String copyOne (const PlanItem& item);
 } // namespace orvane::installer

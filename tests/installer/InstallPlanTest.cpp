@@ -1,3 +1,4 @@
+#include "HeldFile.h"
 #include "InstallerFixture.h"
 
 #include <InstallPaths.h>
@@ -48,6 +49,46 @@ TEST (ProductTable, FixedOrderAndColours)
     EXPECT_EQ (table[0].colour, 0xFFFF1F8Fu);
     EXPECT_EQ (table[11].colour, 0xFF9FE03Au);
     EXPECT_STREQ (table[10].displayName, "Wendro");
+}
+
+TEST (ModuleCheck, HeadersTellModulesProgramsAndDamage)
+{
+    using Kind = BinaryImage::Kind;
+    const auto elfModule = BinaryImage::elf (Kind::library), peModule = BinaryImage::pe (Kind::library);
+    const auto patched = [] (juce::MemoryBlock b, size_t offset, uint8_t value)
+    {
+        b[offset] = (char) value;
+        return b;
+    };
+    const auto cut = [] (const juce::MemoryBlock& b, size_t size)
+    { return juce::MemoryBlock (b.getData(), size); };
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        BinaryKind elf, pe;
+    } cases[] = {
+        {"ELF module", elfModule, BinaryKind::pluginModule, BinaryKind::unknown},
+        {"ELF library", BinaryImage::elf (Kind::library, "ModuleEntry"), BinaryKind::library, BinaryKind::unknown},
+        {"ELF program", BinaryImage::elf (Kind::program), BinaryKind::program, BinaryKind::unknown},
+        {"ELF for another machine", patched (elfModule, 18, 183), BinaryKind::unknown, BinaryKind::unknown},
+        {"ELF cut at half", cut (elfModule, elfModule.getSize() / 2), BinaryKind::unknown, BinaryKind::unknown},
+        {"ELF one byte short", cut (elfModule, elfModule.getSize() - 1), BinaryKind::unknown, BinaryKind::unknown},
+        {"PE DLL", peModule, BinaryKind::unknown, BinaryKind::pluginModule},
+        {"PE DLL without the factory", BinaryImage::pe (Kind::library, "InitDll"), BinaryKind::unknown, BinaryKind::library},
+        {"PE program", BinaryImage::pe (Kind::program), BinaryKind::unknown, BinaryKind::program},
+        {"PE for 32-bit x86", patched (peModule, 0x44, 0x4c), BinaryKind::unknown, BinaryKind::unknown},
+        {"PE cut at half", cut (peModule, peModule.getSize() / 2), BinaryKind::unknown, BinaryKind::unknown},
+        {"PE one byte short", cut (peModule, peModule.getSize() - 1), BinaryKind::unknown, BinaryKind::unknown},
+        {"PE export name pointing nowhere", patched (peModule, 0x200 + 45, 0xff), BinaryKind::unknown, BinaryKind::library},
+        {"text", juce::MemoryBlock ("MZ but nothing more", 19), BinaryKind::unknown, BinaryKind::unknown},
+        {"nothing", {}, BinaryKind::unknown, BinaryKind::unknown},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (elfKindOf (c.bytes.getData(), c.bytes.getSize()), c.elf) << c.what;
+        EXPECT_EQ (peKindOf (c.bytes.getData(), c.bytes.getSize()), c.pe) << c.what;
+    }
 }
 
 using InstallPlanTest = InstallFixture;
@@ -162,7 +203,7 @@ TEST_F (CopyOneTest, CopiesBundleTreeAndApplication)
     EXPECT_EQ (installed.getChildFile ("Contents/x86_64-linux/plugin.so").loadFileAsString(), "new binary");
     EXPECT_TRUE (installed.getChildFile ("Contents/Resources/moduleinfo.json").existsAsFile());
     const auto installedApp = appDestination().getChildFile (app.getFileName());
-    EXPECT_EQ (installedApp.loadFileAsString(), "application");
+    EXPECT_TRUE (holds (installedApp, applicationImage()));
 #if !JUCE_WINDOWS
     EXPECT_TRUE (isExecutable (installedApp));
 #endif
@@ -212,7 +253,7 @@ TEST_F (CopyOneTest, ItemThatIsItsOwnTargetIsLeftInPlace)
         EXPECT_EQ (copyOne (c.item), juce::String());
         EXPECT_EQ (bundle.getChildFile ("Contents/x86_64-linux/plugin.so").loadFileAsString(), "only copy");
         EXPECT_TRUE (bundle.getChildFile ("Contents/Resources/moduleinfo.json").existsAsFile());
-        EXPECT_EQ (app.loadFileAsString(), "application");
+        EXPECT_TRUE (holds (app, applicationImage()));
     }
     EXPECT_EQ (download.getChildFile ("VST3").getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
     EXPECT_EQ (download.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
@@ -308,27 +349,145 @@ TEST_F (CopyOneTest, OldCopyThatCannotBeMovedAsideStaysWhole)
     EXPECT_EQ (othersIn (vst3Destination(), old.getFileName()), juce::StringArray()) << "the new copy was left behind";
 }
 
-TEST_F (CopyOneTest, OldCopyHeldInPartStillMakesWayForTheWholeNewOne)
+TEST_F (CopyOneTest, OldCopyHeldInPartGoesBackWhole)
 {
     const auto bundle = addBundle ("ORVANE Nubrel.vst3", "new");
+    const auto app = addApplication();
     const auto old = vst3Destination().getChildFile ("ORVANE Nubrel.vst3");
-    const auto loaded = old.getChildFile ("Contents/x86_64-linux/plugin.so");
-    loaded.create();
-    loaded.replaceWithText ("old");
-    old.getChildFile ("Contents/stale.txt").create();
+    ASSERT_EQ (copyOne ({addBundle ("ORVANE Nubrel.vst3", "old"), vst3Destination()}), juce::String());
+    const auto oldApp = appDestination().getChildFile (app.getFileName());
+    appDestination().createDirectory();
+    const auto oldAppImage = applicationImage ("old application");
+    oldApp.replaceWithData (oldAppImage.getData(), oldAppImage.getSize());
+    addBundle ("ORVANE Nubrel.vst3", "new");
 
-    ImmutableEntries held (root);
-    if (!held.add (loaded))
-        GTEST_SKIP() << "cannot lock a file here";
+    HeldFile module (moduleOfBundle (old), root), program (oldApp, root);
+    if (!module.isHeld() || !program.isHeld())
+        GTEST_SKIP() << "cannot hold a file here";
 
-    EXPECT_EQ (copyOne ({bundle, vst3Destination()}), juce::String());
-    EXPECT_EQ (old.getChildFile ("Contents/x86_64-linux/plugin.so").loadFileAsString(), "new");
+    EXPECT_EQ (copyOne ({bundle, vst3Destination()}), "Couldn't replace the old ORVANE Nubrel.vst3. Close your DAW and try again.");
+    EXPECT_EQ (copyOne ({app, appDestination()}), "Couldn't replace the old " + app.getFileName() + ". Close your DAW and try again.");
+    EXPECT_EQ (old.getChildFile ("Contents/x86_64-linux/plugin.so").loadFileAsString(), "old");
+    EXPECT_TRUE (holds (moduleOfBundle (old), BinaryImage::module()));
     EXPECT_TRUE (old.getChildFile ("Contents/Resources/moduleinfo.json").existsAsFile());
-    EXPECT_FALSE (old.getChildFile ("Contents/stale.txt").exists());
-    // The held file waits under another name, where no host looks for a bundle.
-    const auto left = othersIn (vst3Destination(), old.getFileName());
-    ASSERT_EQ (left.size(), 1);
-    EXPECT_FALSE (left[0].endsWith (".vst3")) << left[0];
+    EXPECT_TRUE (holds (oldApp, oldAppImage));
+    // No second copy for hosts to find, and nothing else of ours.
+    EXPECT_EQ (othersIn (vst3Destination(), old.getFileName()), juce::StringArray());
+    EXPECT_EQ (othersIn (appDestination(), oldApp.getFileName()), juce::StringArray());
+
+    module.release();
+    program.release();
+    EXPECT_EQ (copyOne ({bundle, vst3Destination()}), juce::String());
+    EXPECT_EQ (copyOne ({app, appDestination()}), juce::String());
+    EXPECT_EQ (old.getChildFile ("Contents/x86_64-linux/plugin.so").loadFileAsString(), "new");
+    EXPECT_TRUE (holds (oldApp, applicationImage()));
+}
+
+TEST_F (CopyOneTest, ReadOnlyOldCopyIsReplacedWithoutLeftovers)
+{
+    const auto bundle = addBundle ("ORVANE Nubrel.vst3", "old");
+    const auto app = addApplication();
+    ASSERT_EQ (copyOne ({bundle, vst3Destination()}), juce::String());
+    ASSERT_EQ (copyOne ({app, appDestination()}), juce::String());
+    const auto old = vst3Destination().getChildFile (bundle.getFileName());
+    const auto oldApp = appDestination().getChildFile (app.getFileName());
+    ASSERT_TRUE (old.setReadOnly (true, true));
+    ASSERT_TRUE (oldApp.setReadOnly (true));
+
+    addBundle ("ORVANE Nubrel.vst3", "new");
+    EXPECT_EQ (copyOne ({bundle, vst3Destination()}), juce::String());
+    EXPECT_EQ (copyOne ({app, appDestination()}), juce::String());
+    EXPECT_EQ (old.getChildFile ("Contents/x86_64-linux/plugin.so").loadFileAsString(), "new");
+    EXPECT_EQ (othersIn (vst3Destination(), old.getFileName()), juce::StringArray());
+    EXPECT_EQ (othersIn (appDestination(), oldApp.getFileName()), juce::StringArray());
+}
+
+TEST_F (CopyOneTest, CopiesAnInterruptedRunLeftAreCleanedUp)
+{
+    const auto bundle = addBundle ("ORVANE Nubrel.vst3", "new");
+    const auto target = vst3Destination().getChildFile (bundle.getFileName());
+    const auto leave = [&] (const juce::String& suffix, const juce::String& content)
+    {
+        const auto f = target.getSiblingFile (target.getFileName() + suffix).getChildFile ("Contents/x86_64-linux/plugin.so");
+        f.create();
+        f.replaceWithText (content);
+    };
+
+    // The old copy put aside and the new one never moved in: the old one
+    // goes back, and stays when the download turns out damaged.
+    leave (".orvane-old", "old");
+    leave (".orvane-new", "half");
+    moduleOfBundle (bundle).replaceWithText ("garbage");
+    EXPECT_EQ (copyOne ({bundle, vst3Destination()}), "Couldn't copy ORVANE Nubrel.vst3: the download is damaged. Download it again.");
+    EXPECT_EQ (target.getChildFile ("Contents/x86_64-linux/plugin.so").loadFileAsString(), "old");
+    EXPECT_EQ (othersIn (vst3Destination(), target.getFileName()), juce::StringArray());
+
+    // Beside a copy in place, every waiting one goes, numbered ones included.
+    for (const auto* suffix : {".orvane-old", ".orvane-old-2", ".orvane-new", ".orvane-new-3"})
+        leave (suffix, "stale");
+    const auto foreign = target.getSiblingFile (target.getFileName() + ".orvane-older");
+    foreign.createDirectory();
+    addBundle ("ORVANE Nubrel.vst3", "new");
+    EXPECT_EQ (copyOne ({bundle, vst3Destination()}), juce::String());
+    EXPECT_EQ (target.getChildFile ("Contents/x86_64-linux/plugin.so").loadFileAsString(), "new");
+    EXPECT_EQ (othersIn (vst3Destination(), target.getFileName()), juce::StringArray (foreign.getFileName()));
+}
+
+TEST_F (CopyOneTest, DamagedDownloadKeepsTheInstalledCopy)
+{
+    const auto good = BinaryImage::module();
+    const auto goodApp = applicationImage();
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        bool damagesTheModule, damagesTheProgram;
+    } cases[] = {
+        {"garbage", juce::MemoryBlock ("not a module at all, just some text", 36), true, true},
+        {"zero length", {}, true, true},
+        {"cut at half", juce::MemoryBlock (good.getData(), good.getSize() / 2), true, true},
+        {"the other platform's module", BinaryImage::otherPlatformModule(), true, true},
+        {"the other platform's program", BinaryImage::otherPlatformProgram(), true, true},
+        {"a program as the module", BinaryImage::program(), true, false},
+        {"a module as the program", good, false, true},
+        {"a library without the factory", BinaryImage::elf (BinaryImage::Kind::library, "GetPluginFactoryX"), true, true},
+        {"", BinaryImage::pe (BinaryImage::Kind::library, "GetPluginFactor"), true, true},
+    };
+    const auto bundle = addBundle ("ORVANE Nubrel.vst3", "installed");
+    const auto app = addApplication();
+    ASSERT_EQ (copyOne ({bundle, vst3Destination()}), juce::String());
+    ASSERT_EQ (copyOne ({app, appDestination()}), juce::String());
+    const auto installed = vst3Destination().getChildFile (bundle.getFileName());
+    const auto installedApp = appDestination().getChildFile (app.getFileName());
+
+    const auto damaged = [] (const juce::File& f)
+    { return "Couldn't copy " + f.getFileName() + ": the download is damaged. Download it again."; };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        if (c.damagesTheModule)
+        {
+            addBundle ("ORVANE Nubrel.vst3", "new");
+            ASSERT_TRUE (write (moduleOfBundle (bundle), c.bytes));
+            EXPECT_EQ (copyOne ({bundle, vst3Destination()}), damaged (bundle));
+            EXPECT_TRUE (holds (moduleOfBundle (installed), good));
+            EXPECT_EQ (installed.getChildFile ("Contents/x86_64-linux/plugin.so").loadFileAsString(), "installed");
+        }
+        if (c.damagesTheProgram)
+        {
+            ASSERT_TRUE (write (app, c.bytes));
+            EXPECT_EQ (copyOne ({app, appDestination()}), damaged (app));
+            EXPECT_TRUE (holds (installedApp, goodApp));
+        }
+        EXPECT_EQ (othersIn (vst3Destination(), installed.getFileName()), juce::StringArray());
+        EXPECT_EQ (othersIn (appDestination(), installedApp.getFileName()), juce::StringArray());
+    }
+
+    // A bundle without its module is damaged too.
+    addBundle ("ORVANE Nubrel.vst3", "new");
+    ASSERT_TRUE (moduleOfBundle (bundle).deleteFile());
+    EXPECT_EQ (copyOne ({bundle, vst3Destination()}), damaged (bundle));
+    EXPECT_TRUE (holds (moduleOfBundle (installed), good));
 }
 
 TEST_F (CopyOneTest, FailedCopyLeavesTheOldCopyWhole)

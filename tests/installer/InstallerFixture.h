@@ -1,9 +1,11 @@
 #pragma once
 
+#include "BinaryImages.h"
 #include "TestEnvironment.h"
 
 #include <InstallPaths.h>
 #include <InstallPlan.h>
+#include <ModuleCheck.h>
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -73,21 +75,47 @@ protected:
     void SetUp() override { ASSERT_TRUE (download.createDirectory().wasOk()); }
     void TearDown() override { root.deleteRecursively(); }
 
-    /** A bundle folder in download/VST3 with a binary and a nested file. */
+    /** A bundle folder in download/VST3 with this platform's module, a file
+        holding content and a nested file. */
     juce::File addBundle (const juce::String& name, const juce::String& content = "binary")
     {
         const auto bundle = download.getChildFile ("VST3").getChildFile (name);
         bundle.getChildFile ("Contents/x86_64-linux/plugin.so").create();
         bundle.getChildFile ("Contents/x86_64-linux/plugin.so").replaceWithText (content);
         bundle.getChildFile ("Contents/Resources/moduleinfo.json").create();
+        const auto module = moduleOfBundle (bundle);
+        module.create();
+        module.replaceWithData (BinaryImage::module().getData(), BinaryImage::module().getSize());
         return bundle;
+    }
+
+    /** A program of this platform with text after its image. */
+    static juce::MemoryBlock applicationImage (const juce::String& text = "application")
+    {
+        auto image = BinaryImage::program();
+        image.append (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        return image;
+    }
+
+    /** Replaces f with exactly these bytes, none included. */
+    static bool write (const juce::File& f, const juce::MemoryBlock& content)
+    {
+        f.deleteFile();
+        return f.create().wasOk() && (content.isEmpty() || f.appendData (content.getData(), content.getSize()));
+    }
+
+    static bool holds (const juce::File& f, const juce::MemoryBlock& content)
+    {
+        juce::MemoryBlock data;
+        return f.loadFileAsData (data) && data == content;
     }
 
     /** The standalone application beside the installer ("TAMSEL.exe" on Windows). */
     juce::File addApplication()
     {
         const auto app = download.getChildFile (applicationFileName());
-        app.replaceWithText ("application");
+        const auto image = applicationImage();
+        app.replaceWithData (image.getData(), image.getSize());
         app.setExecutePermission (true);
         return app;
     }

@@ -142,6 +142,28 @@ TEST_F (InstallerProgramTest, FailedItemsDoNotStopTheOthers)
     EXPECT_EQ (exitCode, 1);
 }
 
+TEST_F (InstallerProgramTest, DamagedItemsGetTheirOwnLinesAndTheOthersInstall)
+{
+    if (!destinationsFollowTheEnvironment())
+        GTEST_SKIP() << "wine resets ProgramFiles and CommonProgramFiles in the program's process";
+    addBundle ("ORVANE Nubrel.vst3");
+    const auto krevin = addBundle ("ORVANE Krevin.vst3");
+    addBundle ("ORVANE Tamsel.vst3");
+    const auto app = addApplication();
+    moduleOfBundle (krevin).replaceWithText ("garbage");
+    const auto image = applicationImage();
+    write (app, juce::MemoryBlock (image.getData(), image.getSize() / 2));
+
+    run ({"--install"});
+    const auto damaged = [] (const juce::String& name)
+    { return "Couldn't copy " + name + ": the download is damaged. Download it again."; };
+    EXPECT_EQ (output, line ("ORVANE Nubrel.vst3", "installed") + line ("ORVANE Krevin.vst3", damaged ("ORVANE Krevin.vst3")) + line ("ORVANE Tamsel.vst3", "installed") + line (applicationFileName(), damaged (applicationFileName())) + "ORVANE install had problems\n");
+    EXPECT_EQ (exitCode, 1);
+    EXPECT_TRUE (vst3Destination().getChildFile ("ORVANE Tamsel.vst3").isDirectory());
+    EXPECT_FALSE (vst3Destination().getChildFile ("ORVANE Krevin.vst3").exists());
+    EXPECT_FALSE (appDestination().getChildFile (applicationFileName()).exists());
+}
+
 TEST_F (InstallerProgramTest, SnapshotWritesTheViewAtTwiceItsSize)
 {
     addBundle ("ORVANE Nubrel.vst3");
@@ -279,7 +301,7 @@ TEST_F (InstallerProgramTest, InstallFoldersThatAreLinksToTheDownloadLoseNothing
         const auto bundle = download.getChildFile ("VST3/ORVANE " + juce::String (product.displayName) + ".vst3");
         EXPECT_EQ (bundle.getChildFile ("Contents/x86_64-linux/plugin.so").loadFileAsString(), "binary") << product.slug;
     }
-    EXPECT_EQ (app.loadFileAsString(), "application");
+    EXPECT_TRUE (holds (app, applicationImage()));
     EXPECT_TRUE (program.existsAsFile());
 }
 

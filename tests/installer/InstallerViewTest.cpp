@@ -306,6 +306,19 @@ TEST_F (InstallerViewTest, WorkerErrorSendsEveryKnobBackAndOffersTryAgain)
     EXPECT_EQ (quitRequests, 0);
 }
 
+TEST_F (InstallerViewTest, DamagedBundleIsTheError)
+{
+    addProducts ({"Nubrel", "Krevin"});
+    moduleOfBundle (download.getChildFile ("VST3/ORVANE Krevin.vst3")).replaceWithText ("garbage");
+    const auto view = makeView (true);
+    view->startInstall();
+    ASSERT_TRUE (tickUntil (*view, [&]
+                            { return view->getButton().getButtonText() == "TRY AGAIN"; }));
+    EXPECT_EQ (view->statusText(), "Couldn't copy ORVANE Krevin.vst3: the download is damaged. Download it again.");
+    EXPECT_TRUE (vst3Destination().getChildFile ("ORVANE Nubrel.vst3").isDirectory());
+    EXPECT_FALSE (vst3Destination().getChildFile ("ORVANE Krevin.vst3").exists());
+}
+
 TEST_F (InstallerViewTest, ClosingDuringACopyWaitsForTheWorker)
 {
     addAllBundles();
