@@ -38,6 +38,18 @@ public:
 
     ~HeldFile() { release(); }
 
+    /** Makes every entry under tree removable again after a run that ended
+        while it held some (Linux; nothing to do on Windows). */
+    static void releaseAll (const juce::File& tree)
+    {
+#if JUCE_WINDOWS
+        juce::ignoreUnused (tree);
+#else
+        if (tree.exists())
+            std::system (("chattr -R -i " + tree.getFullPathName().quoted() + " 2>/dev/null").toRawUTF8());
+#endif
+    }
+
     bool isHeld() const { return held; }
 
     void release()
@@ -48,7 +60,7 @@ public:
         handle = INVALID_HANDLE_VALUE;
 #else
         if (held)
-            std::system (("chattr -R -i " + tree.getFullPathName().quoted() + " 2>/dev/null").toRawUTF8());
+            releaseAll (tree);
 #endif
         held = false;
     }
