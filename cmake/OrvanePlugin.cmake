@@ -12,6 +12,40 @@ set(ORVANE_MANUFACTURER_CODE "Orvn")
 set(ORVANE_ARTEFACTS_DIR ${CMAKE_BINARY_DIR}/artefacts)
 set(ORVANE_VST3_DIR ${ORVANE_ARTEFACTS_DIR}/VST3)
 
+# orvane_strip(<target> MODULE|PROGRAM)
+#
+# Every shipped binary is stripped right after it links, in place, so what
+# the tests load, what scripts/build.sh installs and what the installer
+# ships are one file. Its symbols and debug information go first into
+# ${ORVANE_DEBUG_DIR}/<file name>.debug, outside the artefacts, which the
+# binary names in its .gnu_debuglink for debuggers and crash reports.
+# Release builds only: the sanitizer builds keep theirs for their reports.
+set(ORVANE_DEBUG_DIR ${CMAKE_BINARY_DIR}/debug)
+if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT ORVANE_SANITIZER)
+    set(orvane_strip_default ON)
+else()
+    set(orvane_strip_default OFF)
+endif()
+option(ORVANE_STRIP "Strip the shipped binaries, debug information kept in ${ORVANE_DEBUG_DIR}" ${orvane_strip_default})
+
+function(orvane_strip target kind)
+    if(NOT ORVANE_STRIP)
+        return()
+    endif()
+    # A module keeps what its relocations need; a program needs no symbols.
+    if(kind STREQUAL "MODULE")
+        set(mode --strip-unneeded)
+    else()
+        set(mode --strip-all)
+    endif()
+    set(debug "${ORVANE_DEBUG_DIR}/$<TARGET_FILE_NAME:${target}>.debug")
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVANE_DEBUG_DIR}
+        COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}> ${debug}
+        COMMAND ${CMAKE_OBJCOPY} ${mode} --add-gnu-debuglink=${debug} $<TARGET_FILE:${target}>
+        VERBATIM)
+endfunction()
+
 function(orvane_add_plugin class)
     cmake_parse_arguments(ARG "" "CODE" "SOURCES;LINK;FORMATS" ${ARGN})
     if(NOT ARG_SOURCES)
@@ -64,6 +98,10 @@ function(orvane_add_plugin class)
     else()
         target_link_options(${class}_VST3 PRIVATE
             -Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/vst3-exports.map)
+    endif()
+    orvane_strip(${class}_VST3 MODULE)
+    if("Standalone" IN_LIST ARG_FORMATS)
+        orvane_strip(${class}_Standalone PROGRAM)
     endif()
     orvane_set_warnings(${class})
     set_property(GLOBAL APPEND PROPERTY ORVANE_PLUGINS ${class})

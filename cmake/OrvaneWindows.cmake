@@ -12,6 +12,11 @@
 #   elevated from a download folder must never pick up a DLL planted beside
 #   it, and a statically imported DLL that is not one of Windows' KnownDLLs
 #   is looked up there first.
+#
+# orvane_system32_only(<target> <import library names>...)
+#   For a GUI program users start from their download folder: its entry point
+#   limits library searches to System32 before anything else runs, and the
+#   named DLLs (those that are not KnownDLLs) are delay-loaded.
 
 function(orvane_add_windows_icon target output big)
     add_custom_command(OUTPUT ${output}
@@ -48,4 +53,10 @@ function(orvane_delay_load target)
             COMMAND_ERROR_IS_FATAL ANY)
     endforeach()
     target_link_directories(${target} BEFORE PRIVATE ${dir})
+endfunction()
+
+function(orvane_system32_only target)
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/windows/System32Entry.cpp)
+    target_link_options(${target} PRIVATE -Wl,--entry=orvaneSystem32Entry)
+    orvane_delay_load(${target} ${ARGN})
 endfunction()

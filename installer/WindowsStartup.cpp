@@ -5,19 +5,6 @@
 #include <cstdio>
 #include <io.h>
 
-extern "C" int WinMainCRTStartup();
-
-// The program's entry point (the linker's --entry), ahead of the C runtime and
-// of every static constructor. The installer runs elevated from wherever it
-// was downloaded, so from here on a library is only ever loaded from System32,
-// never from the installer's own folder; the DLLs that are not KnownDLLs are
-// delay-loaded, so none was loaded before this line.
-extern "C" int orvaneInstallerEntry()
-{
-    SetDefaultDllDirectories (LOAD_LIBRARY_SEARCH_SYSTEM32);
-    return WinMainCRTStartup();
-}
-
 namespace orvane::installer
 {
 namespace

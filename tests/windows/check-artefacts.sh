@@ -3,10 +3,12 @@
 # objdump and icoutils' wrestool, on the build machine:
 #
 #   check-artefacts.sh <artefacts folder> installer-imports | installer-resources
-#                                          | tamsel-resources | bundles
+#                                          | tamsel-imports | tamsel-resources
+#                                          | bundles | stripped [<source folder>]
 set -uo pipefail
 artefacts="$1"
 check="$2"
+source_dir="${3:-}"
 objdump=x86_64-w64-mingw32-objdump
 installer="$artefacts/Installer/ORVANE Installer.exe"
 tamsel="$artefacts/Standalone/TAMSEL.exe"
@@ -46,6 +48,21 @@ check_imports_in() {
     done
 }
 
+# A program started from a download folder imports only KnownDLLs and starts
+# in the entry point that limits library searches to System32 before the C
+# runtime runs. The shipped file is stripped: the symbols are in its debug
+# file beside the build.
+check_system32_only() {
+    local file="$1" symbols_of="$1" base rva entry
+    [ -n "$(static_imports "$file")" ] || fail "no import table read from $(basename "$file")"
+    check_imports_in "$file" "$known_dlls" "a KnownDLL: it would be looked up beside $(basename "$file") first"
+    [ -f "$(dirname "$artefacts")/debug/$(basename "$file").debug" ] && symbols_of="$(dirname "$artefacts")/debug/$(basename "$file").debug"
+    read -r base rva < <("$objdump" -p "$file" | awk '/^ImageBase/ { b = $2 } /^AddressOfEntryPoint/ { e = $2 } END { print b, e }')
+    entry="$(printf "%016x" $((0x$base + 0x$rva)))"
+    x86_64-w64-mingw32-nm "$symbols_of" | grep -qi "^$entry T orvaneSystem32Entry$" ||
+        fail "the entry point of $(basename "$file") is not orvaneSystem32Entry"
+}
+
 check_manifest() {
     local file="$1" level="$2" manifest
     manifest="$(resource_text "$file" --type=24 --name=1)"
@@ -71,6 +88,10 @@ check_version() {
     bytes="$(wrestool -x --raw --type=16 "$file" | od -An -tx1 -v | tr -d ' \n')"
     grep -q "bd04effe000001000200000000000000" <<<"$bytes" ||
         fail "$(basename "$file"): binary file version is not 0.2.0.0"
+    # Then product version 0.2.0.0, flags mask and flags, file OS
+    # VOS_NT_WINDOWS32 and file type VFT_APP.
+    grep -q "bd04effe0000010002000000000000000200000000000000[0-9a-f]\{16\}0400040001000000" <<<"$bytes" ||
+        fail "$(basename "$file"): product version, file OS or file type is not 0.2.0.0, VOS_NT_WINDOWS32, VFT_APP"
     # VarFileInfo's Translation: language 0x0409, code page 0x04E4.
     grep -q "0904e404" <<<"$bytes" || fail "$(basename "$file"): no translation 0x0409 / 0x04E4"
 }
@@ -103,15 +124,7 @@ check_icon_group() {
 case "$check" in
     installer-imports)
         require_file "$installer" || exit 1
-        [ -n "$(static_imports "$installer")" ] || fail "no import table read from the installer"
-        check_imports_in "$installer" "$known_dlls" "a KnownDLL: it would be looked up beside the installer first"
-        # The program starts in its own entry point, which limits library
-        # searches to System32 before the C runtime runs.
-        read -r base rva < <("$objdump" -p "$installer" | awk '/^ImageBase/ { b = $2 } /^AddressOfEntryPoint/ { e = $2 } END { print b, e }')
-        entry="$(printf "%016x" $((0x$base + 0x$rva)))"
-        symbols="$(x86_64-w64-mingw32-nm "$installer")"
-        grep -qi "^$entry T orvaneInstallerEntry$" <<<"$symbols" ||
-            fail "the installer's entry point is not orvaneInstallerEntry"
+        check_system32_only "$installer"
         ;;
     installer-resources)
         require_file "$installer" || exit 1
@@ -128,7 +141,15 @@ case "$check" in
         check_manifest "$tamsel" asInvoker
         check_version "$tamsel" CompanyName=ORVANE "FileDescription=ORVANE Tamsel" \
             "ProductName=ORVANE Tamsel" FileVersion=0.2.0 ProductVersion=0.2.0
-        check_imports_in "$tamsel" "$system_dlls" "a Windows system DLL"
+        check_icon_group "$tamsel" IDI_ICON1
+        check_icon_group "$tamsel" IDI_ICON2
+        ;;
+    tamsel-imports)
+        require_file "$tamsel" || exit 1
+        check_system32_only "$tamsel"
+        ;;
+    stripped)
+        exec bash "$(dirname "$0")/../installer/check-stripped.sh" "$artefacts" "$source_dir"
         ;;
     bundles)
         count=0
