@@ -12,7 +12,7 @@ set(ORVANE_MANUFACTURER_CODE "Orvn")
 set(ORVANE_ARTEFACTS_DIR ${CMAKE_BINARY_DIR}/artefacts)
 set(ORVANE_VST3_DIR ${ORVANE_ARTEFACTS_DIR}/VST3)
 
-# orvane_strip(<target> MODULE|PROGRAM)
+# orvane_strip(<target>)
 #
 # Every shipped binary is stripped right after it links, in place, so what
 # the tests load, what scripts/build.sh installs and what the installer
@@ -28,21 +28,15 @@ else()
 endif()
 option(ORVANE_STRIP "Strip the shipped binaries, debug information kept in ${ORVANE_DEBUG_DIR}" ${orvane_strip_default})
 
-function(orvane_strip target kind)
+function(orvane_strip target)
     if(NOT ORVANE_STRIP)
         return()
-    endif()
-    # A module keeps what its relocations need; a program needs no symbols.
-    if(kind STREQUAL "MODULE")
-        set(mode --strip-unneeded)
-    else()
-        set(mode --strip-all)
     endif()
     set(debug "${ORVANE_DEBUG_DIR}/$<TARGET_FILE_NAME:${target}>.debug")
     add_custom_command(TARGET ${target} POST_BUILD
         COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVANE_DEBUG_DIR}
         COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}> ${debug}
-        COMMAND ${CMAKE_OBJCOPY} ${mode} --add-gnu-debuglink=${debug} $<TARGET_FILE:${target}>
+        COMMAND ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=${debug} $<TARGET_FILE:${target}>
         VERBATIM)
 endfunction()
 
@@ -99,9 +93,9 @@ function(orvane_add_plugin class)
         target_link_options(${class}_VST3 PRIVATE
             -Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/vst3-exports.map)
     endif()
-    orvane_strip(${class}_VST3 MODULE)
+    orvane_strip(${class}_VST3)
     if("Standalone" IN_LIST ARG_FORMATS)
-        orvane_strip(${class}_Standalone PROGRAM)
+        orvane_strip(${class}_Standalone)
     endif()
     orvane_set_warnings(${class})
     set_property(GLOBAL APPEND PROPERTY ORVANE_PLUGINS ${class})

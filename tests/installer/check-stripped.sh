@@ -39,7 +39,8 @@ for file in "${binaries[@]}"; do
     sections="$("${tools}objdump" -h "$file" | awk '$1 ~ /^[0-9]+$/ { print $2 }')"
     [ -n "$sections" ] || { fail "$name: no sections read"; continue; }
     grep -qE '^\.z?debug' <<<"$sections" && fail "$name carries debug sections: $(grep -E '^\.z?debug' <<<"$sections" | tr '\n' ' ')"
-    "${tools}nm" "$file" 2>&1 | grep -q "no symbols" || fail "$name carries a symbol table"
+    symbols="$("${tools}nm" "$file" 2>&1)"
+    grep -q "no symbols" <<<"$symbols" || fail "$name carries a symbol table"
     for path in "$build" "$source_dir"; do
         [ -n "$path" ] && grep -qF "$path" "$file" && fail "$name names the folder $path"
     done

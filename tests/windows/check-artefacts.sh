@@ -53,13 +53,14 @@ check_imports_in() {
 # runtime runs. The shipped file is stripped: the symbols are in its debug
 # file beside the build.
 check_system32_only() {
-    local file="$1" symbols_of="$1" base rva entry
+    local file="$1" symbols_of="$1" base rva entry symbols
     [ -n "$(static_imports "$file")" ] || fail "no import table read from $(basename "$file")"
     check_imports_in "$file" "$known_dlls" "a KnownDLL: it would be looked up beside $(basename "$file") first"
     [ -f "$(dirname "$artefacts")/debug/$(basename "$file").debug" ] && symbols_of="$(dirname "$artefacts")/debug/$(basename "$file").debug"
     read -r base rva < <("$objdump" -p "$file" | awk '/^ImageBase/ { b = $2 } /^AddressOfEntryPoint/ { e = $2 } END { print b, e }')
     entry="$(printf "%016x" $((0x$base + 0x$rva)))"
-    x86_64-w64-mingw32-nm "$symbols_of" | grep -qi "^$entry T orvaneSystem32Entry$" ||
+    symbols="$(x86_64-w64-mingw32-nm "$symbols_of")"
+    grep -qi "^$entry T orvaneSystem32Entry$" <<<"$symbols" ||
         fail "the entry point of $(basename "$file") is not orvaneSystem32Entry"
 }
 
