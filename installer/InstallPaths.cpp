@@ -229,7 +229,7 @@ bool renameEntry (const juce::File& from, const juce::File& to)
 #endif
 }
 
-bool removeWhole (const juce::File& entry)
+Removal removeWhole (const juce::File& entry)
 {
     std::vector<TreeEntry> entries;
 #if JUCE_WINDOWS
@@ -271,12 +271,20 @@ bool removeWhole (const juce::File& entry)
         for (const auto& e : entries)
             if ((e.attributes & FILE_ATTRIBUTE_READONLY) != 0)
                 SetFileAttributesW (e.path.c_str(), e.attributes);
-        return false;
+        return Removal::untouched;
     }
-    for (const auto& e : entries)
-        if (e.folder)
-            RemoveDirectoryW (e.path.c_str());
-    return GetFileAttributesW (top.c_str()) == INVALID_FILE_ATTRIBUTES;
+    // A file another process has open (sharing delete) goes only when it
+    // closes it, and its folder with it: a scanner soon does.
+    for (int attempt = 0; attempt < 20; ++attempt)
+    {
+        for (const auto& e : entries)
+            if (e.folder)
+                RemoveDirectoryW (e.path.c_str());
+        if (GetFileAttributesW (top.c_str()) == INVALID_FILE_ATTRIBUTES)
+            return Removal::removed;
+        Sleep (50);
+    }
+    return Removal::partly;
 #else
     const std::string top (entry.getFullPathName().toRawUTF8());
     collectTree (top, entries);
@@ -293,12 +301,12 @@ bool removeWhole (const juce::File& entry)
         for (const auto& e : entries)
             if (e.folder && (e.mode & writable) != writable)
                 ::chmod (e.path.c_str(), e.mode & 07777);
-        return false;
+        return Removal::untouched;
     }
     for (const auto& e : entries)
         e.folder ? ::rmdir (e.path.c_str()) : ::unlink (e.path.c_str());
     struct stat info;
-    return ::lstat (top.c_str(), &info) != 0;
+    return ::lstat (top.c_str(), &info) != 0 ? Removal::removed : Removal::partly;
 #endif
 }
 

@@ -37,11 +37,19 @@ bool isSameEntry (const juce::File& a, const juce::File& b);
     replaces an existing entry at to. */
 bool renameEntry (const juce::File& from, const juce::File& to);
 
+/** How much of an entry removeWhole took away. */
+enum class Removal
+{
+    removed,   ///< all of it (or there was nothing)
+    untouched, ///< nothing: part of it is held or locked
+    partly     ///< its files, but a folder stayed (someone had a file open)
+};
+
 /** Removes a file, a link or a folder tree (links inside removed, never
     followed) only when all of it can go. Read-only marks are cleared first;
-    when any part is held open or locked, nothing is removed, the marks are
-    put back and false is returned. */
-bool removeWhole (const juce::File& entry);
+    when any part is held open or locked, nothing is removed and the marks
+    are put back. */
+Removal removeWhole (const juce::File& entry);
 
 /** Copies one file over any file of that name, keeping its permission bits
     where the file system has them (the installed application must stay

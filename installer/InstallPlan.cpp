@@ -93,11 +93,11 @@ bool tidyWaitingCopies (const juce::File& target)
     bool tidy = true;
     for (const auto& f : entries)
         if (isWaitingCopyOf (target, f, newSuffix))
-            tidy = removeWhole (f) && tidy;
+            tidy = removeWhole (f) == Removal::removed && tidy;
     for (const auto& f : entries)
         if (isWaitingCopyOf (target, f, oldSuffix))
             if (entryExists (target) || !renameEntry (f, target))
-                tidy = removeWhole (f) && tidy;
+                tidy = removeWhole (f) == Removal::removed && tidy;
     return tidy;
 }
 } // namespace
@@ -215,12 +215,12 @@ juce::String copyOne (const PlanItem& item)
         removeWhole (staging);
         return replaceFailed;
     }
-    if (removeWhole (backup))
-        return {};
-
     // Part of the old copy is held (a host has it loaded): a second copy
-    // must not stay behind for hosts to find, so the old one goes back.
-    if (removeWhole (target))
+    // must not stay behind for hosts to find, so the old one goes back. One
+    // that lost its files already cannot; what is left of it goes next run.
+    if (removeWhole (backup) != Removal::untouched)
+        return {};
+    if (removeWhole (target) == Removal::removed)
         renameEntry (backup, target);
     return replaceFailed;
 }
