@@ -13,10 +13,10 @@
 #   it, and a statically imported DLL that is not one of Windows' KnownDLLs
 #   is looked up there first.
 #
-# orvane_system32_only(<target> <import library names>...)
+# orvane_system32_only(<target>)
 #   For a GUI program users start from their download folder: its entry point
 #   limits library searches to System32 before anything else runs, and the
-#   named DLLs (those that are not KnownDLLs) are delay-loaded.
+#   DLLs JUCE imports that are not KnownDLLs are delay-loaded.
 
 function(orvane_add_windows_icon target output big)
     add_custom_command(OUTPUT ${output}
@@ -58,5 +58,5 @@ endfunction()
 function(orvane_system32_only target)
     target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/windows/System32Entry.cpp)
     target_link_options(${target} PRIVATE -Wl,--entry=orvaneSystem32Entry)
-    orvane_delay_load(${target} ${ARGN})
+    orvane_delay_load(${target} version wininet winmm wsock32 dxgi)
 endfunction()

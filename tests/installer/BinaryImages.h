@@ -159,44 +159,20 @@ public:
     }
 
     /** This platform's plug-in module and program, and the other platform's. */
-    static juce::MemoryBlock module()
-    {
-#if JUCE_WINDOWS
-        return pe (Kind::library);
-#else
-        return elf (Kind::library);
-#endif
-    }
-
-    static juce::MemoryBlock program()
-    {
-#if JUCE_WINDOWS
-        return pe (Kind::program);
-#else
-        return elf (Kind::program);
-#endif
-    }
-
-    static juce::MemoryBlock otherPlatformModule()
-    {
-#if JUCE_WINDOWS
-        return elf (Kind::library);
-#else
-        return pe (Kind::library);
-#endif
-    }
-
-    static juce::MemoryBlock otherPlatformProgram()
-    {
-#if JUCE_WINDOWS
-        return elf (Kind::program);
-#else
-        return pe (Kind::program);
-#endif
-    }
+    static juce::MemoryBlock module() { return ofPlatform (thisIsWindows, Kind::library); }
+    static juce::MemoryBlock program() { return ofPlatform (thisIsWindows, Kind::program); }
+    static juce::MemoryBlock otherPlatformModule() { return ofPlatform (!thisIsWindows, Kind::library); }
+    static juce::MemoryBlock otherPlatformProgram() { return ofPlatform (!thisIsWindows, Kind::program); }
 
 private:
+#if JUCE_WINDOWS
+    static constexpr bool thisIsWindows = true;
+#else
+    static constexpr bool thisIsWindows = false;
+#endif
     std::vector<uint8_t> bytes;
+
+    static juce::MemoryBlock ofPlatform (bool windows, Kind kind) { return windows ? pe (kind) : elf (kind); }
 
     size_t size() const { return bytes.size(); }
 
