@@ -273,8 +273,12 @@ juce::File moduleOfBundle (const juce::File& bundle)
 
 bool isWholeItem (const juce::File& source)
 {
+    // A link is never copied, so a module that is one would go missing.
     if (source.isDirectory())
-        return binaryKindOf (moduleOfBundle (source)) == BinaryKind::pluginModule;
+    {
+        const auto module = moduleOfBundle (source);
+        return !module.isSymbolicLink() && binaryKindOf (module) == BinaryKind::pluginModule;
+    }
     return binaryKindOf (source) == BinaryKind::program;
 }
 } // namespace orvane::installer

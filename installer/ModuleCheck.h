@@ -31,7 +31,7 @@ BinaryKind binaryKindOf (const juce::File& file);
 juce::File moduleOfBundle (const juce::File& bundle);
 
 /** True when a download item can be installed as it is: a bundle folder whose
-    module is a plug-in module of this platform, or a program of this
-    platform. */
+    module is a plug-in module of this platform (a file, not a link), or a
+    program of this platform. */
 bool isWholeItem (const juce::File& source);
 } // namespace orvane::installer

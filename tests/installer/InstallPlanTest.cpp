@@ -483,10 +483,17 @@ TEST_F (CopyOneTest, DamagedDownloadKeepsTheInstalledCopy)
         EXPECT_EQ (othersIn (appDestination(), installedApp.getFileName()), juce::StringArray());
     }
 
-    // A bundle without its module is damaged too.
+    // A bundle without its module is damaged too, and so is one whose module
+    // is a link (links are not copied).
     addBundle ("ORVANE Nubrel.vst3", "new");
-    ASSERT_TRUE (moduleOfBundle (bundle).deleteFile());
+    const auto module = moduleOfBundle (bundle);
+    ASSERT_TRUE (module.moveFileTo (root.getChildFile ("module elsewhere")));
     EXPECT_EQ (copyOne ({bundle, vst3Destination()}), damaged (bundle));
+    if (canMakeSymbolicLinks())
+    {
+        ASSERT_TRUE (root.getChildFile ("module elsewhere").createSymbolicLink (module, true));
+        EXPECT_EQ (copyOne ({bundle, vst3Destination()}), damaged (bundle));
+    }
     EXPECT_TRUE (holds (moduleOfBundle (installed), good));
 }
 
