@@ -25,7 +25,8 @@
 set(ORVANE_JUCE_PATCHES
     ${CMAKE_CURRENT_LIST_DIR}/patches/juce_audio_plugin_client-vst3-state.patch
     ${CMAKE_CURRENT_LIST_DIR}/patches/juce_audio_plugin_client-vst3-speed.patch
-    ${CMAKE_CURRENT_LIST_DIR}/patches/juce_audio_plugin_client-vst3-memory.patch)
+    ${CMAKE_CURRENT_LIST_DIR}/patches/juce_audio_plugin_client-vst3-memory.patch
+    ${CMAKE_CURRENT_LIST_DIR}/patches/juce_audio_plugin_client-vst3-latency.patch)
 
 function(orvane_patch_plugin_client)
     set(module juce_audio_plugin_client)

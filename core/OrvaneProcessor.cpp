@@ -246,9 +246,22 @@ OrvaneProcessor::~OrvaneProcessor()
 juce::AudioProcessorValueTreeState::ParameterLayout OrvaneProcessor::buildParameterLayout (const PluginSpec& specToUse)
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    const auto names = hostParamNames (specToUse);
 
-    for (const auto& p : specToUse.params)
+    // Hosts list a group's parameters together, so a group holds one run of
+    // the spec's order: the host's order stays the spec's.
+    std::unique_ptr<juce::AudioProcessorParameterGroup> run;
+    int runGroup = -1;
+    juce::StringArray runIds;
+    const auto endRun = [&]
     {
+        if (run != nullptr)
+            layout.add (std::move (run));
+    };
+
+    for (size_t i = 0; i < specToUse.params.size(); ++i)
+    {
+        const auto& p = specToUse.params[i];
         // A pointer, not a copy: it keeps both functions within std::function's
         // own storage instead of two heap copies of the spec per parameter.
         const auto* const param = &p;
@@ -259,13 +272,37 @@ juce::AudioProcessorValueTreeState::ParameterLayout OrvaneProcessor::buildParame
                               .withValueFromStringFunction ([param] (const juce::String& text)
                                                             { return parseParamText (*param, text); });
 
-        layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{p.id, 1},
-                                                                 p.name,
-                                                                 rangeFor (p),
-                                                                 p.defaultValue,
-                                                                 attributes));
+        auto parameter = std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{p.id, 1},
+                                                                      names[(int) i],
+                                                                      rangeFor (p),
+                                                                      p.defaultValue,
+                                                                      attributes);
+
+        const auto& groupName = specToUse.groupNames[p.group];
+
+        if (groupName.isEmpty())
+        {
+            endRun();
+            layout.add (std::move (parameter));
+            continue;
+        }
+
+        if (p.group != runGroup || run == nullptr)
+        {
+            endRun();
+            runGroup = p.group;
+            auto id = "group" + juce::String (p.group);
+            // A group that comes back later in the order is a unit of its own.
+            while (runIds.contains (id))
+                id += "+";
+            runIds.add (id);
+            run = std::make_unique<juce::AudioProcessorParameterGroup> (id, groupName, "|");
+        }
+
+        run->addChild (std::move (parameter));
     }
 
+    endRun();
     return layout;
 }
 

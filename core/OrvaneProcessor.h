@@ -97,8 +97,10 @@ public:
     void applySprinkle (const SprinkleReport& report);
 
     //==============================================================================
-    /** One float parameter per ParamSpec, in the specification's order; the
-        parameters' texts read the spec, which must outlive them.
+    /** One float parameter per ParamSpec, in the specification's order and
+        named by hostParamNames, inside groups named by groupNames (units for
+        a VST3 host); the parameters' texts read the spec, which must outlive
+        them.
     */
     static juce::AudioProcessorValueTreeState::ParameterLayout buildParameterLayout (const PluginSpec& spec);
 

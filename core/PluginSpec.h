@@ -92,6 +92,13 @@ ParamSpec makeChoiceParam (const char* id,
 /** A two-state layer switch: range 0..count - 1, default 1, group 3. */
 ParamSpec makeChoiceParam (const char* id, const char* name, const juce::StringArray& choices);
 
+/** The name a host lists for each parameter, in order. A name that repeats
+    within the spec (ignoring case and everything but letters and digits) is
+    made distinct: an OFF/ON switch becomes "<name> On", anything else
+    "<group> <name>". The board keeps showing the short names.
+*/
+juce::StringArray hostParamNames (const PluginSpec& spec);
+
 /** Position of the first parameter with exactly this id (case-sensitive), or -1. */
 int paramIndex (const PluginSpec& spec, const juce::String& id) noexcept;
 

@@ -21,9 +21,10 @@ FileAnalysis::FileAnalysis (const juce::File& fileToAnalyse, double bass, double
 
 FileAnalysis::~FileAnalysis()
 {
-    // Never killed mid-read: the thread looks at the exit flag after every block.
-    signalThreadShouldExit();
-    waitForThreadToExit (-1);
+    // The thread looks at the exit flag after every block, and no header can
+    // make a block endless, so this returns at once; the bound is for a read
+    // that hangs in the system (a drive gone), which must not freeze the host.
+    stopThread (4000);
 }
 
 void FileAnalysis::run()
@@ -59,6 +60,13 @@ void FileAnalysis::run()
 
 namespace
 {
+/** WAV and AIFF: frames stored as they are, each numChannels x bitsPerSample wide. */
+bool isUncompressed (const juce::AudioFormatReader& reader)
+{
+    const auto format = reader.getFormatName();
+    return format == "WAV file" || format == "AIFF file";
+}
+
 // Frames a file of this many bytes can hold: exact for the uncompressed
 // formats; for the compressed ones a ceiling no real file reaches (a FLAC
 // frame of digital silence packs at most 65535 samples into about a dozen
@@ -67,13 +75,21 @@ juce::int64 framesTheFileCanHold (const juce::AudioFormatReader& reader, juce::i
 {
     if (bytes <= 0)
         return 0;
-    const auto format = reader.getFormatName();
-    if (format == "WAV file" || format == "AIFF file")
+    if (isUncompressed (reader))
         return bytes / (juce::int64) juce::jmax (1u, reader.numChannels * reader.bitsPerSample / 8);
 
     constexpr juce::int64 compressedFramesPerByte = 8192;
     constexpr auto most = std::numeric_limits<juce::int64>::max();
     return bytes > most / compressedFramesPerByte ? most : bytes * compressedFramesPerByte;
+}
+
+/** False when a block read could never end or would divide by a frame of no
+    bytes: JUCE's WAV and AIFF readers copy whole frames through a fixed buffer. */
+bool readerTakesItsFrames (const juce::AudioFormatReader& reader)
+{
+    if (reader.numChannels < 1 || reader.numChannels > FileAnalysis::maxChannels || reader.bitsPerSample > FileAnalysis::maxBitsPerSample)
+        return false;
+    return !isUncompressed (reader) || reader.numChannels * reader.bitsPerSample >= 8;
 }
 
 bool isSilent (const juce::AudioBuffer<float>& buffer, int count)
@@ -93,7 +109,7 @@ void FileAnalysis::analyseReader (juce::AudioFormatReader& reader, CountingStrea
 {
     const double rate = reader.sampleRate;
     juce::int64 length = reader.lengthInSamples;
-    if (reader.numChannels < 1 || !std::isfinite (rate) || rate <= 0.0 || length < 0)
+    if (!readerTakesItsFrames (reader) || !std::isfinite (rate) || rate <= 0.0 || length < 0)
     {
         finish (true);
         return;

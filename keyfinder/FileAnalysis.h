@@ -18,15 +18,24 @@ namespace orvane
     the result once done is set.
 
     The analysis never runs past what the file can hold or past the end of the
-    data its reads really deliver, whatever length the header claims.
+    data its reads really deliver, whatever length the header claims. A header
+    whose frames JUCE's readers cannot take (more than maxChannels channels,
+    samples wider than maxBitsPerSample, a frame of no bytes) fails before
+    anything is read.
 
     Construct, then startThread(). Destruction asks the thread to stop and
-    waits for it; the thread checks once per block, so this is short.
+    waits for it, at most 4 s; the thread checks once per block, so this is
+    short.
 */
 class FileAnalysis final : public juce::Thread
 {
 public:
     static constexpr int blockSize = 8192;
+    /** Beyond any music file (7th-order ambisonics has 64 channels); with
+        maxBitsPerSample a frame stays within 256 bytes, far inside the
+        5,760 bytes JUCE's WAV and AIFF readers copy a whole frame through. */
+    static constexpr unsigned int maxChannels = 64;
+    static constexpr unsigned int maxBitsPerSample = 32;
 
     /** Settings are those of the moment of the drop: bass weight 0..1, search band in Hz. */
     FileAnalysis (const juce::File& fileToAnalyse, double bassWeight, double lowHz, double highHz);

@@ -19,11 +19,11 @@ local cases = {}
 cases.Nubrel = {
     count = 28,
     params = {
-        t1 = { 3, "Thresh", -60, 0 }, r1 = { 4, "Ratio", 1, 20 },
-        t2 = { 6, "Thresh", -60, 0 }, r2 = { 7, "Ratio", 1, 20 },
-        t3 = { 9, "Thresh", -60, 0 }, r3 = { 10, "Ratio", 1, 20 },
-        t4 = { 12, "Thresh", -60, 0 }, r4 = { 13, "Ratio", 1, 20 },
-        fa_r = { 18, "Range", -18, 18 }, fb_r = { 22, "Range", -18, 18 },
+        t1 = { 3, "Low Thresh", -60, 0 }, r1 = { 4, "Low Ratio", 1, 20 },
+        t2 = { 6, "Lo-Mid Thresh", -60, 0 }, r2 = { 7, "Lo-Mid Ratio", 1, 20 },
+        t3 = { 9, "Hi-Mid Thresh", -60, 0 }, r3 = { 10, "Hi-Mid Ratio", 1, 20 },
+        t4 = { 12, "High Thresh", -60, 0 }, r4 = { 13, "High Ratio", 1, 20 },
+        fa_r = { 18, "Float A Range", -18, 18 }, fb_r = { 22, "Float B Range", -18, 18 },
         out = { 27, "Output", -18, 18 },
     },
     snapshots = {
@@ -43,8 +43,8 @@ cases.Nubrel = {
 cases.Wendro = {
     count = 15,
     params = {
-        on1 = { 8, "EQ", 0, 1 }, on2 = { 9, "Comp", 0, 1 }, on3 = { 10, "De-ess", 0, 1 },
-        on4 = { 11, "Glisk", 0, 1 }, on5 = { 12, "Opto", 0, 1 }, on6 = { 13, "Width", 0, 1 },
+        on1 = { 8, "EQ", 0, 1 }, on2 = { 9, "Comp", 0, 1 }, on3 = { 10, "De-ess On", 0, 1 },
+        on4 = { 11, "Glisk On", 0, 1 }, on5 = { 12, "Opto", 0, 1 }, on6 = { 13, "Width On", 0, 1 },
         out = { 14, "Output", -18, 18 },
     },
     snapshots = {
@@ -64,10 +64,10 @@ cases.Wendro = {
 cases.Krevin = {
     count = 25,
     params = {
-        rg1 = { 4, "Range", -24, 24 }, rg2 = { 9, "Range", -24, 24 },
-        rg3 = { 14, "Range", -24, 24 }, rg4 = { 19, "Range", -24, 24 },
-        g1 = { 7, "Gain", -12, 12 }, g2 = { 12, "Gain", -12, 12 },
-        g3 = { 17, "Gain", -12, 12 }, g4 = { 22, "Gain", -12, 12 },
+        rg1 = { 4, "Low Range", -24, 24 }, rg2 = { 9, "Lo-Mid Range", -24, 24 },
+        rg3 = { 14, "Hi-Mid Range", -24, 24 }, rg4 = { 19, "High Range", -24, 24 },
+        g1 = { 7, "Low Gain", -12, 12 }, g2 = { 12, "Lo-Mid Gain", -12, 12 },
+        g3 = { 17, "Hi-Mid Gain", -12, 12 }, g4 = { 22, "High Gain", -12, 12 },
         out = { 24, "Output", -18, 18 },
     },
     snapshots = {

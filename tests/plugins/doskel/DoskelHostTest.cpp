@@ -30,7 +30,7 @@ TEST (DoskelHost, ParametersProgramsAndAPresetsSound)
     EXPECT_EQ (plugin->getName(), "Doskel");
     EXPECT_EQ (plugin->getLatencySamples(), 0);
     ASSERT_NE (TestHost::parameter (*plugin, 12), nullptr);
-    EXPECT_EQ (TestHost::parameter (*plugin, 3)->getName (64), "Glisk");
+    EXPECT_EQ (TestHost::parameter (*plugin, 3)->getName (64), "Low Glisk");
     EXPECT_EQ (TestHost::parameter (*plugin, 12)->getName (64), "Output");
     // Anything beyond ours is what JUCE's wrapper adds.
     for (int i = 13; i < plugin->getParameters().size(); ++i)

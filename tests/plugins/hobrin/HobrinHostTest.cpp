@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+
 #include <cmath>
 #include <random>
 
@@ -34,6 +37,31 @@ juce::AudioBuffer<float> steadyNoise (int numSamples, float gain)
             audio.setSample (ch, i, gain * dist (rng));
 
     return audio;
+}
+
+/** The rates a session moves through, each with the frame size it takes. */
+constexpr struct
+{
+    double rate;
+    int latency;
+} rateChanges[] = {{48000.0, 2048}, {192000.0, 8192}, {48000.0, 2048}, {44100.0, 2048}};
+
+/** Where the largest output sample of an impulse at sample 0 comes out. */
+int impulseDelay (juce::AudioPluginInstance& plugin, int numSamples)
+{
+    juce::AudioBuffer<float> audio (2, numSamples);
+    audio.clear();
+    audio.setSample (0, 0, 1.0f);
+    audio.setSample (1, 0, 1.0f);
+    TestHost::processInBlocks (plugin, audio, 512);
+
+    int peak = 0;
+    for (int i = 1; i < numSamples; ++i)
+        if (std::abs (audio.getSample (0, i)) > std::abs (audio.getSample (0, peak)))
+            peak = i;
+    EXPECT_NEAR (audio.getSample (0, peak), 1.0f, 1.0e-5f);
+    EXPECT_NEAR (audio.getSample (1, peak), 1.0f, 1.0e-5f);
+    return peak;
 }
 
 class HobrinHost : public ::testing::Test
@@ -130,4 +158,52 @@ TEST_F (HobrinHost, StrongPresetRemovesMoreNoiseThanAGentleOne)
     EXPECT_GT (gentle, 3.0);
     EXPECT_LT (gentle, 6.5);
     EXPECT_GT (strong, gentle + 8.0);
+}
+
+TEST_F (HobrinHost, AHostReadsTheNewRatesLatencyBeforeActivating)
+{
+    // JUCE's host reads the latency between setupProcessing and setActive and
+    // pumps no messages in between.
+    TestHost::setParameter (*plugin, 0, 0.0f); // "amount" 0 dB: the output is the input, delayed
+    for (const auto& change : rateChanges)
+    {
+        SCOPED_TRACE (change.rate);
+        TestHost::prepare (*plugin, change.rate, 512);
+        EXPECT_EQ (plugin->getLatencySamples(), change.latency);
+        EXPECT_EQ (impulseDelay (*plugin, change.latency + 4096), change.latency);
+    }
+}
+
+TEST_F (HobrinHost, SetupProcessingAloneReportsAndAnnouncesTheNewLatency)
+{
+    namespace Vst = Steinberg::Vst;
+    struct Visitor : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Vst::IComponent* component = nullptr;
+    } visitor;
+    plugin->getExtensions (visitor);
+    ASSERT_NE (visitor.component, nullptr);
+    Vst::IAudioProcessor* processor = nullptr;
+    ASSERT_EQ (visitor.component->queryInterface (Vst::IAudioProcessor::iid, (void**) &processor), Steinberg::kResultOk);
+
+    plugin->releaseResources();
+    for (const auto& change : rateChanges)
+    {
+        SCOPED_TRACE (change.rate);
+        Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, 512, change.rate};
+        ASSERT_EQ (processor->setupProcessing (setup), Steinberg::kResultTrue);
+        EXPECT_EQ ((int) processor->getLatencySamples(), change.latency);
+
+        // The host hears of it through kLatencyChanged, without activating.
+        for (int waited = 0; waited < 2000 && plugin->getLatencySamples() != change.latency; waited += 10)
+            pumpMessages (10);
+        EXPECT_EQ (plugin->getLatencySamples(), change.latency);
+
+        ASSERT_EQ (visitor.component->setActive (true), Steinberg::kResultOk);
+        EXPECT_EQ ((int) processor->getLatencySamples(), change.latency);
+        visitor.component->setActive (false);
+    }
+
+    processor->release();
 }

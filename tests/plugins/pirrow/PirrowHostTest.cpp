@@ -39,6 +39,7 @@ TEST_F (PirrowHost, IdentityAsTheScannerSeesIt)
 
 TEST_F (PirrowHost, TwentyContinuousParametersInOrder)
 {
+    const juce::String bands[] = {"Low Shelf", "Bell 2", "Bell 3", "Bell 4", "Bell 5", "High Shelf"};
     const char* names[] = {"Freq", "Gain", "Q"};
     const char* labels[] = {"Hz", "dB", ""};
     const auto& params = plugin->getParameters();
@@ -46,7 +47,7 @@ TEST_F (PirrowHost, TwentyContinuousParametersInOrder)
 
     for (int i = 0; i < 18; ++i)
     {
-        EXPECT_EQ (params[i]->getName (64), names[i % 3]) << i;
+        EXPECT_EQ (params[i]->getName (64), bands[i / 3] + " " + names[i % 3]) << i;
         EXPECT_EQ (params[i]->getLabel(), labels[i % 3]) << i;
         EXPECT_FALSE (params[i]->isDiscrete()) << i;
     }

@@ -92,7 +92,7 @@ TEST_F (WendroHost, ShowsFifteenParametersWithSwitchTexts)
     for (int i = numParams; i < params.size(); ++i)
         EXPECT_TRUE (params[i]->getName (64) == "Bypass" || params[i]->getName (64) == "Program") << params[i]->getName (64);
 
-    const char* names[numParams] = {"Warmth", "Brightness", "Compress", "Glue", "De-ess", "Glisk", "Width", "Energy", "EQ", "Comp", "De-ess", "Glisk", "Opto", "Width", "Output"};
+    const char* names[numParams] = {"Warmth", "Brightness", "Compress", "Glue", "De-ess", "Glisk", "Width", "Energy", "EQ", "Comp", "De-ess On", "Glisk On", "Opto", "Width On", "Output"};
     for (int i = 0; i < numParams; ++i)
         EXPECT_EQ (params[i]->getName (64), names[i]) << i;
 

@@ -60,12 +60,12 @@ TEST (KrevinModule, ScannerAndFactorySeeTheFamilysFxEffect)
 
 TEST_F (KrevinHost, ListsTwentyFiveParametersInOrderAndTheSevenPrograms)
 {
-    const char* names[numParams] = {"X Low", "X Mid", "X High"};
-    const char* bandNames[] = {"Thresh", "Range", "Attack", "Release", "Gain"};
-    for (int i = 3; i < 23; ++i)
-        names[i] = bandNames[(i - 3) % 5];
-    names[23] = "Knee";
-    names[24] = "Output";
+    juce::StringArray names{"X Low", "X Mid", "X High"};
+    for (const auto* band : {"Low", "Lo-Mid", "Hi-Mid", "High"})
+        for (const auto* control : {"Thresh", "Range", "Attack", "Release", "Gain"})
+            names.add (juce::String (band) + " " + control);
+    names.addArray ({"Knee", "Output"});
+    ASSERT_EQ (names.size(), numParams);
 
     const auto& params = plugin->getParameters();
     ASSERT_GE (params.size(), numParams);
