@@ -1,19 +1,36 @@
--- What each plug-in's Ardour session does and what its exports must show.
+-- What each plug-in's Ardour session plays, does and what its exports must show.
 -- Both plugin-session.lua and plugin-check.lua load this table.
 --
+-- input: the signal every session plays from a region on its stereo track,
+--   one low sine per channel, far below any band split or sibilance. Left
+--   and right differ in pitch and by 6 dB in level, so a swapped or mixed
+--   channel shows; both fill whole periods of the measured span.
 -- params: id = { Ardour parameter index, label Ardour shows, min, max [, centre] }.
 --   Ardour sets VST3 parameters normalised: a range is linear unless a centre
 --   inside it is given, which then sits halfway; a choice of n entries runs
 --   0 .. n - 1.
 -- snapshots: saved in order after the plug-in is inserted; each applies its
---   settings on top of the ones before. "dry" (the take without the plug-in)
---   is always saved first.
+--   settings on top of the ones before. "dry" (the input without the
+--   plug-in) is always saved first.
 -- expect: level of a snapshot against a reference snapshot, per channel, in
 --   dB of RMS after the settling time:
 --     gain = g, within = w   the change is g dB, give or take w
 --     above = a, below = b   the change lies strictly between a and b dB
 --     same = true            every sample equals the reference's
--- The dummy backend's sine is steady and low (about 25 Hz left, 30 Hz right).
+local input = {
+    rate = 48000,
+    seconds = 3,
+    settleSeconds = 1, -- envelopes and crossovers settle before anything is measured
+    { hz = 40, amplitude = 0.125 },
+    { hz = 60, amplitude = 0.0625 },
+}
+
+-- Sample i (from 0) of channel c, as the WAV file holds it.
+function input.sample(c, i)
+    local tone = input[c]
+    return string.unpack("<f", string.pack("<f", tone.amplitude * math.sin(2 * math.pi * tone.hz * i / input.rate)))
+end
+
 local cases = {}
 
 cases.Nubrel = {
@@ -214,4 +231,4 @@ cases.Tamsel = {
     },
 }
 
-return cases
+return { input = input, plugins = cases }
