@@ -29,6 +29,9 @@ work="$(cd "$work" && pwd)"
 home="$(mktemp -d "${TMPDIR:-/tmp}/orvane-ardour.XXXXXX")"
 trap 'rm -rf "$home"' EXIT
 export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache"
+# JUCE in a loaded plug-in opens the X display, ":0.0" when DISPLAY is unset:
+# without a display of the caller's the session gets none, not a stranger's.
+export DISPLAY="${DISPLAY:-:none}"
 
 # Headless Ardour finds VST3 bundles in ~/.vst3, but only those its scanner
 # has cached under the very path it will load them from.
