@@ -15,6 +15,8 @@
 -- expect: level of a snapshot against a reference snapshot, per channel, in
 --   dB of RMS after the settling time:
 --     gain = g, within = w   the change is g dB, give or take w
+--       exact = true         and every sample is the reference's times g dB
+--                            (within 1e-6): a pure gain, no delay or colour
 --     above = a, below = b   the change lies strictly between a and b dB
 --     same = true            every sample equals the reference's
 local input = {
@@ -70,11 +72,11 @@ cases.Wendro = {
         { "layers-off", { on1 = 0, on2 = 0, on3 = 0, on4 = 0, on5 = 0, on6 = 0, out = 0 } },
     },
     expect = {
-        -- The rack's slow opto and compressor memories carry whatever Ardour fed the
-        -- track before the export, so its level at defaults is only bounded loosely.
-        { "defaults", "dry", above = -80, below = 12, what = "Wendro at its defaults keeps the sine" },
-        { "quieter", "defaults", gain = -12, within = 0.5, what = "output -12 dB lowers the rack by 12 dB" },
-        { "layers-off", "dry", gain = 0, within = 0.5, what = "with every layer off the sine passes unchanged" },
+        -- The rack's opto and compressor at their defaults pull the steady sines down
+        -- by several dB, each channel by its own level.
+        { "defaults", "dry", above = -30, below = 6, what = "Wendro at its defaults keeps the sine" },
+        { "quieter", "defaults", gain = -12, within = 0.5, exact = true, what = "output -12 dB lowers the rack by 12 dB" },
+        { "layers-off", "dry", gain = 0, within = 0.5, exact = true, what = "with every layer off the sine passes unchanged" },
     },
 }
 
@@ -109,7 +111,7 @@ cases.Doskel = {
     },
     expect = {
         { "defaults", "dry", above = -20, below = 12, what = "Doskel at its defaults passes the sine" },
-        { "quieter", "defaults", gain = -12, within = 0.5, what = "output -12 dB lowers the sine by 12 dB" },
+        { "quieter", "defaults", gain = -12, within = 0.5, exact = true, what = "output -12 dB lowers the sine by 12 dB" },
     },
 }
 
@@ -122,8 +124,8 @@ cases.Pirrow = {
         { "low-cut", { hp = 500, out = 0 } },
     },
     expect = {
-        { "defaults", "dry", gain = 0, within = 0.5, what = "Pirrow at its defaults (all gains 0 dB) passes the sine" },
-        { "quieter", "dry", gain = -12, within = 0.5, what = "output -12 dB lowers the sine by 12 dB" },
+        { "defaults", "dry", gain = 0, within = 0.5, exact = true, what = "Pirrow at its defaults (all gains 0 dB) passes the sine" },
+        { "quieter", "dry", gain = -12, within = 0.5, exact = true, what = "output -12 dB lowers the sine by 12 dB" },
         { "low-cut", "dry", below = -20, what = "a 500 Hz low cut removes the low sine" },
     },
 }
@@ -139,7 +141,7 @@ cases.Lunvik = {
     expect = {
         { "defaults", "dry", above = -20, below = 12, what = "Lunvik at its defaults passes the sine" },
         { "quieter", "defaults", gain = -12, within = 0.5, what = "gain -12 dB lowers the sine by 12 dB" },
-        { "dry-mix", "dry", gain = 0, within = 0.5, what = "mix 0 % passes the sine unchanged" },
+        { "dry-mix", "dry", gain = 0, within = 0.5, exact = true, what = "mix 0 % passes the sine unchanged" },
     },
 }
 
@@ -172,8 +174,8 @@ cases.Hobrin = {
     },
     expect = {
         { "defaults", "dry", above = -45, below = 1, what = "Hobrin at its defaults gives a finite level" },
-        { "quieter", "defaults", gain = -12, within = 0.5, what = "output -12 dB lowers the sine by 12 dB" },
-        { "no-reduction", "dry", gain = 0, within = 0.5, what = "0 dB of reduction passes the sine unchanged" },
+        { "quieter", "defaults", gain = -12, within = 0.5, exact = true, what = "output -12 dB lowers the sine by 12 dB" },
+        { "no-reduction", "dry", gain = 0, within = 0.5, exact = true, what = "0 dB of reduction passes the sine unchanged" },
     },
 }
 
@@ -199,7 +201,7 @@ cases.Jaskow = {
     },
     expect = {
         { "defaults", "dry", above = -20, below = 6, what = "Jaskow at its defaults passes the sine" },
-        { "quieter", "defaults", gain = -12, within = 0.5, what = "output -12 dB lowers the sine by 12 dB" },
+        { "quieter", "defaults", gain = -12, within = 0.5, exact = true, what = "output -12 dB lowers the sine by 12 dB" },
     },
 }
 
@@ -213,7 +215,7 @@ cases.Vorrin = {
     },
     expect = {
         { "defaults", "dry", above = -7, below = 7, what = "Vorrin rides the sine by at most its 6 dB range" },
-        { "fixed", "dry", gain = -12, within = 0.5, what = "zero range and output -12 dB lower the sine by 12 dB" },
+        { "fixed", "dry", gain = -12, within = 0.5, exact = true, what = "zero range and output -12 dB lower the sine by 12 dB" },
     },
 }
 

@@ -107,6 +107,16 @@ local function judge(e)
             if e.above then ok = ok and change > e.above end
             if e.below then ok = ok and change < e.below end
             check(ok, string.format("%s%s (%+.2f dB against %s)", e.what, where, change, e[2]))
+            if e.exact then
+                local x, y, g = subject.samples[c], reference.samples[c], 10 ^ (e.gain / 20)
+                local largest = math.huge
+                if #x == #y then
+                    largest = 0
+                    for i = settle + 1, #x do largest = math.max(largest, math.abs(x[i] - g * y[i])) end
+                end
+                check(largest <= 1e-6, string.format("%s%s: every sample is %s's times %+g dB (largest difference %.3g)",
+                    e.what, where, e[2], e.gain, largest))
+            end
         end
     end
 end

@@ -35,7 +35,9 @@ int main (int argc, char** argv)
     constexpr int rate = 44100;
     const int frames = (int) (std::atof (argv[2]) * rate);
     const auto mono = orvane::test::renderChord (
-        {noteHz (std::atoi (argv[3])), noteHz (std::atoi (argv[4])), noteHz (std::atoi (argv[5]))}, rate, frames);
+        {noteHz (std::atoi (argv[3])), noteHz (std::atoi (argv[4])), noteHz (std::atoi (argv[5]))},
+        rate,
+        frames);
 
     const std::uint32_t dataBytes = (std::uint32_t) frames * 4;
     std::vector<unsigned char> out;
