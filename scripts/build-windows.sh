@@ -31,6 +31,7 @@ packages=(
     mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
     binutils-mingw-w64-x86-64 libz-mingw-w64-dev
     icoutils
+    lame
 )
 missing=()
 for p in "${packages[@]}"; do

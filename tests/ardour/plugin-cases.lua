@@ -1,19 +1,38 @@
--- What each plug-in's Ardour session does and what its exports must show.
+-- What each plug-in's Ardour session plays, does and what its exports must show.
 -- Both plugin-session.lua and plugin-check.lua load this table.
 --
+-- input: the signal every session plays from a region on its stereo track,
+--   one low sine per channel, far below any band split or sibilance. Left
+--   and right differ in pitch and by 6 dB in level, so a swapped or mixed
+--   channel shows; both fill whole periods of the measured span.
 -- params: id = { Ardour parameter index, label Ardour shows, min, max [, centre] }.
 --   Ardour sets VST3 parameters normalised: a range is linear unless a centre
 --   inside it is given, which then sits halfway; a choice of n entries runs
 --   0 .. n - 1.
 -- snapshots: saved in order after the plug-in is inserted; each applies its
---   settings on top of the ones before. "dry" (the take without the plug-in)
---   is always saved first.
+--   settings on top of the ones before. "dry" (the input without the
+--   plug-in) is always saved first.
 -- expect: level of a snapshot against a reference snapshot, per channel, in
 --   dB of RMS after the settling time:
 --     gain = g, within = w   the change is g dB, give or take w
+--       exact = true         and every sample is the reference's times g dB
+--                            (within 1e-6): a pure gain, no delay or colour
 --     above = a, below = b   the change lies strictly between a and b dB
 --     same = true            every sample equals the reference's
--- The dummy backend's sine is steady and low (about 25 Hz left, 30 Hz right).
+local input = {
+    rate = 48000,
+    seconds = 3,
+    settleSeconds = 1, -- envelopes and crossovers settle before anything is measured
+    { hz = 40, amplitude = 0.125 },
+    { hz = 60, amplitude = 0.0625 },
+}
+
+-- Sample i (from 0) of channel c, as the WAV file holds it.
+function input.sample(c, i)
+    local tone = input[c]
+    return string.unpack("<f", string.pack("<f", tone.amplitude * math.sin(2 * math.pi * tone.hz * i / input.rate)))
+end
+
 local cases = {}
 
 cases.Nubrel = {
@@ -53,11 +72,11 @@ cases.Wendro = {
         { "layers-off", { on1 = 0, on2 = 0, on3 = 0, on4 = 0, on5 = 0, on6 = 0, out = 0 } },
     },
     expect = {
-        -- The rack's slow opto and compressor memories carry whatever Ardour fed the
-        -- track before the export, so its level at defaults is only bounded loosely.
-        { "defaults", "dry", above = -80, below = 12, what = "Wendro at its defaults keeps the sine" },
-        { "quieter", "defaults", gain = -12, within = 0.5, what = "output -12 dB lowers the rack by 12 dB" },
-        { "layers-off", "dry", gain = 0, within = 0.5, what = "with every layer off the sine passes unchanged" },
+        -- The rack's opto and compressor at their defaults pull the steady sines down
+        -- by several dB, each channel by its own level.
+        { "defaults", "dry", above = -30, below = 6, what = "Wendro at its defaults keeps the sine" },
+        { "quieter", "defaults", gain = -12, within = 0.5, exact = true, what = "output -12 dB lowers the rack by 12 dB" },
+        { "layers-off", "dry", gain = 0, within = 0.5, exact = true, what = "with every layer off the sine passes unchanged" },
     },
 }
 
@@ -92,7 +111,7 @@ cases.Doskel = {
     },
     expect = {
         { "defaults", "dry", above = -20, below = 12, what = "Doskel at its defaults passes the sine" },
-        { "quieter", "defaults", gain = -12, within = 0.5, what = "output -12 dB lowers the sine by 12 dB" },
+        { "quieter", "defaults", gain = -12, within = 0.5, exact = true, what = "output -12 dB lowers the sine by 12 dB" },
     },
 }
 
@@ -105,8 +124,8 @@ cases.Pirrow = {
         { "low-cut", { hp = 500, out = 0 } },
     },
     expect = {
-        { "defaults", "dry", gain = 0, within = 0.5, what = "Pirrow at its defaults (all gains 0 dB) passes the sine" },
-        { "quieter", "dry", gain = -12, within = 0.5, what = "output -12 dB lowers the sine by 12 dB" },
+        { "defaults", "dry", gain = 0, within = 0.5, exact = true, what = "Pirrow at its defaults (all gains 0 dB) passes the sine" },
+        { "quieter", "dry", gain = -12, within = 0.5, exact = true, what = "output -12 dB lowers the sine by 12 dB" },
         { "low-cut", "dry", below = -20, what = "a 500 Hz low cut removes the low sine" },
     },
 }
@@ -122,7 +141,7 @@ cases.Lunvik = {
     expect = {
         { "defaults", "dry", above = -20, below = 12, what = "Lunvik at its defaults passes the sine" },
         { "quieter", "defaults", gain = -12, within = 0.5, what = "gain -12 dB lowers the sine by 12 dB" },
-        { "dry-mix", "dry", gain = 0, within = 0.5, what = "mix 0 % passes the sine unchanged" },
+        { "dry-mix", "dry", gain = 0, within = 0.5, exact = true, what = "mix 0 % passes the sine unchanged" },
     },
 }
 
@@ -155,8 +174,8 @@ cases.Hobrin = {
     },
     expect = {
         { "defaults", "dry", above = -45, below = 1, what = "Hobrin at its defaults gives a finite level" },
-        { "quieter", "defaults", gain = -12, within = 0.5, what = "output -12 dB lowers the sine by 12 dB" },
-        { "no-reduction", "dry", gain = 0, within = 0.5, what = "0 dB of reduction passes the sine unchanged" },
+        { "quieter", "defaults", gain = -12, within = 0.5, exact = true, what = "output -12 dB lowers the sine by 12 dB" },
+        { "no-reduction", "dry", gain = 0, within = 0.5, exact = true, what = "0 dB of reduction passes the sine unchanged" },
     },
 }
 
@@ -182,7 +201,7 @@ cases.Jaskow = {
     },
     expect = {
         { "defaults", "dry", above = -20, below = 6, what = "Jaskow at its defaults passes the sine" },
-        { "quieter", "defaults", gain = -12, within = 0.5, what = "output -12 dB lowers the sine by 12 dB" },
+        { "quieter", "defaults", gain = -12, within = 0.5, exact = true, what = "output -12 dB lowers the sine by 12 dB" },
     },
 }
 
@@ -196,7 +215,7 @@ cases.Vorrin = {
     },
     expect = {
         { "defaults", "dry", above = -7, below = 7, what = "Vorrin rides the sine by at most its 6 dB range" },
-        { "fixed", "dry", gain = -12, within = 0.5, what = "zero range and output -12 dB lower the sine by 12 dB" },
+        { "fixed", "dry", gain = -12, within = 0.5, exact = true, what = "zero range and output -12 dB lower the sine by 12 dB" },
     },
 }
 
@@ -214,4 +233,4 @@ cases.Tamsel = {
     },
 }
 
-return cases
+return { input = input, plugins = cases }

@@ -6,8 +6,9 @@ local usage = "usage: plugin-check.lua <cases file> <class> <export folder>"
 local casesFile = assert(arg and arg[1], usage)
 local class = assert(arg[2], usage)
 local folder = assert(arg[3], usage)
-local rate = 48000
-local settleSeconds = 1 -- envelopes and crossovers settle before we measure
+local all = dofile(casesFile)
+local input = all.input
+local settle = input.settleSeconds * input.rate
 
 local failures = 0
 local function check(ok, what)
@@ -48,38 +49,30 @@ local function readWav(path)
 end
 
 -- Each export read once: its samples and the RMS level in dB of each channel
--- after the settling time; false when unreadable or NaN.
+-- after the settling time; false when unreadable or out of bounds.
 local exports = {}
 local function export(name)
     if exports[name] ~= nil then return exports[name] end
     exports[name] = false
     local wav, err = readWav(folder .. "/" .. name .. ".wav")
     if not check(wav ~= nil, name .. ": export readable " .. (err or "")) then return false end
-    if not check(#wav == 2 and #wav[1] > 2 * settleSeconds * rate, name .. ": stereo, long enough") then return false end
-    -- Ardour 7.3's exporter now and then writes stray values into a channel
-    -- (one sample every 2048, even in a session without any plug-in). The
-    -- processors never put out a non-finite sample or one beyond +40 dBFS,
-    -- so such a sample marks a damaged export: render-session.sh exports
-    -- again, and a fault that is really there fails every round.
+    if not check(#wav == 2 and #wav[1] > 2 * settle, name .. ": stereo, long enough") then return false end
+    -- A processor never puts out a non-finite sample or one beyond +40 dBFS.
     for c, samples in ipairs(wav) do
         for i = 1, #samples do
             local x = samples[i]
             if x ~= x or math.abs(x) > 100 then
                 check(false, string.format("%s: sample %d of channel %d is %g", name, i - 1, c, x))
-                print("DAMAGED TAKE")
                 return false
             end
         end
     end
+    check(true, name .. ": every sample finite and within +40 dBFS")
     local levels = {}
     for c, samples in ipairs(wav) do
-        local sum, n = 0, 0
-        for i = settleSeconds * rate + 1, #samples do
-            sum = sum + samples[i] * samples[i]
-            n = n + 1
-        end
-        if not check(sum == sum, name .. ": no NaN on channel " .. c) then return false end
-        levels[c] = 10 * math.log(math.max(sum / n, 1e-24), 10)
+        local sum = 0
+        for i = settle + 1, #samples do sum = sum + samples[i] * samples[i] end
+        levels[c] = 10 * math.log(math.max(sum / (#samples - settle), 1e-24), 10)
     end
     print(string.format("%s: L %.2f dB, R %.2f dB", name, levels[1], levels[2]))
     exports[name] = { samples = wav, levels = levels }
@@ -114,51 +107,40 @@ local function judge(e)
             if e.above then ok = ok and change > e.above end
             if e.below then ok = ok and change < e.below end
             check(ok, string.format("%s%s (%+.2f dB against %s)", e.what, where, change, e[2]))
+            if e.exact then
+                local x, y, g = subject.samples[c], reference.samples[c], 10 ^ (e.gain / 20)
+                local largest = math.huge
+                if #x == #y then
+                    largest = 0
+                    for i = settle + 1, #x do largest = math.max(largest, math.abs(x[i] - g * y[i])) end
+                end
+                check(largest <= 1e-6, string.format("%s%s: every sample is %s's times %+g dB (largest difference %.3g)",
+                    e.what, where, e[2], e.gain, largest))
+            end
         end
     end
 end
 
 local ok, err = pcall(function()
-    local case = dofile(casesFile)[class]
+    local case = all.plugins[class]
     if not check(case ~= nil, class .. " has a case in " .. casesFile) then return end
+    -- The session without the plug-in gives back exactly what its region holds.
     local dry = export("dry")
     if dry then
+        local frames = input.seconds * input.rate
         for c = 1, 2 do
-            check(dry.levels[c] > -30 and dry.levels[c] < -10, "the sine was recorded on channel " .. c)
-            -- Under load Ardour's own export can put other samples into a
-            -- channel of the dry take; the plug-in never touches it, so such
-            -- a run says nothing of it (render-session.sh exports again).
-            -- The backend picks each sine's frequency at random; a clean sine
-            -- x of any frequency has x[i+1] - 2 x[i] + x[i-1] = -k x[i] with
-            -- k = 4 sin^2(w / 2), so what the best k leaves over is damage.
-            -- The take's last samples are faded out.
-            local x, first = dry.samples[c], settleSeconds * rate + 1
-            local last = #x - 256
-            local dx, xx = 0, 0
-            for i = first, last do
-                dx = dx + (x[i + 1] - 2 * x[i] + x[i - 1]) * x[i]
-                xx = xx + x[i] * x[i]
+            local x = dry.samples[c]
+            local worst, worstAt = 0, 0
+            for i = 1, math.min(#x, frames) do
+                local d = math.abs(x[i] - input.sample(c, i - 1))
+                if d > worst then worst, worstAt = d, i - 1 end
             end
-            local k = xx > 0 and -dx / xx or 0
-            local residual, size, worst, worstAt = 0, 0, 0, 0
-            for i = first, last do
-                local r = math.abs(x[i + 1] - 2 * x[i] + x[i - 1] + k * x[i])
-                residual = residual + r
-                size = size + math.abs(x[i])
-                if r > worst then worst, worstAt = r, i end
-            end
-            if not check(residual < 1e-5 * size, "the take on channel " .. c .. " is a clean sine") then
-                print(string.format("largest departure from the sine %.3g at sample %d", worst, worstAt - 1))
-                print("DAMAGED TAKE")
-            end
-            -- The cases are written for a low sine (far below any band split
-            -- or sibilance); the backend can pick up to a fifth of the rate.
-            local hz = rate * 2 * math.asin(math.min(1, math.sqrt(math.max(k, 0)) / 2)) / (2 * math.pi)
-            if not check(hz >= 15 and hz <= 300, string.format("the sine on channel %d is low (%.0f Hz)", c, hz)) then
-                print("UNSUITABLE TAKE")
-            end
+            check(#x == frames and worst <= 1e-6, string.format(
+                "dry: channel %d is the input (%d samples of %d, largest difference %.3g at sample %d)",
+                c, #x, frames, worst, worstAt))
         end
     end
+    for _, snapshot in ipairs(case.snapshots) do export(snapshot[1]) end
     for _, e in ipairs(case.expect) do judge(e) end
 end)
 check(ok, "check script ran" .. (ok and "" or (": " .. tostring(err))))

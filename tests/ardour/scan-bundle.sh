@@ -25,6 +25,9 @@ bundle="$vst3_dir/ORVANE $class.vst3"
 home="$(mktemp -d "${TMPDIR:-/tmp}/orvane-scan.XXXXXX")"
 trap 'rm -rf "$home"' EXIT
 export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache"
+# JUCE in the scanned plug-in opens the X display, ":0.0" when DISPLAY is
+# unset: without a display of the caller's the scan gets none.
+export DISPLAY="${DISPLAY:-:none}"
 
 hex() { printf '%s' "$1" | od -An -tx1 | tr -d ' \n' | tr 'a-f' 'A-F'; }
 uid="ABCDEF019182FAEB$(hex Orvn)$(hex "$code")"

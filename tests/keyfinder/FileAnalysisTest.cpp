@@ -9,7 +9,6 @@
 
 #include <cstring>
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <vector>
 
@@ -73,26 +72,10 @@ protected:
         return writer->writeFromFloatArrays (pointers.data(), (int) pointers.size(), (int) channels[0].size());
     }
 
-    /** MP3 through the lame encoder, from a WAV of the same audio. */
-    static bool writeMp3 (const juce::File& file, const Channels& channels, double rate)
-    {
-        const auto wav = file.withFileExtension ("wav");
-        if (!writeAudio (wav, channels, rate))
-            return false;
-        juce::ChildProcess lame;
-        if (!lame.start (juce::StringArray{"lame", "--quiet", "-b", "192", wav.getFullPathName(), file.getFullPathName()}))
-            return false;
-        lame.waitForProcessToFinish (60000);
-        wav.deleteFile();
-        return lame.getExitCode() == 0 && file.existsAsFile();
-    }
-
-    static bool lameAvailable()
-    {
-        juce::ChildProcess probe;
-        return probe.start (juce::StringArray{"lame", "--version"}) && probe.waitForProcessToFinish (10000)
-               && probe.getExitCode() == 0;
-    }
+    /** An MP3 file the build encoded with the lame encoder: "eflat-major.mp3"
+        (8 s of MIDI notes 63, 67, 70) or "d-major.mp3" (3 s of 62, 66, 69),
+        renderChord's chords in both channels at 44.1 kHz, 192 kbps. */
+    static juce::File encodedMp3 (const char* name) { return juce::File (ORVANE_MP3_DIR).getChildFile (name); }
 
     struct Outcome
     {
@@ -186,26 +169,20 @@ TEST_F (FileAnalysisTest, ChordsInKnownKeysComeOutFirstInEveryFormat)
         {"eflat-major.mp3", {63, 67, 70}, "Eb major", true},
     };
 
-    const bool haveLame = lameAvailable();
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.fileName);
-        const auto file = folder.getChildFile (c.fileName);
-        const auto mono = renderChord ({noteHz (c.notes[0]), noteHz (c.notes[1]), noteHz (c.notes[2])}, 44100.0, 44100 * 8);
-        const Channels channels = c.stereoFile ? stereo (mono) : Channels{mono};
-
-        if (file.hasFileExtension ("mp3"))
+        // The build encoded the MP3 file from the same chord.
+        const bool mp3 = juce::String (c.fileName).endsWith (".mp3");
+        const auto file = mp3 ? encodedMp3 (c.fileName) : folder.getChildFile (c.fileName);
+        if (mp3)
         {
-            if (!haveLame)
-            {
-                std::cout << "[  SKIPPED ] MP3 case: the lame encoder is not installed (scripts/deps.sh installs it)\n";
-                continue;
-            }
-            ASSERT_TRUE (writeMp3 (file, channels, 44100.0));
+            ASSERT_TRUE (file.existsAsFile()) << file.getFullPathName();
         }
         else
         {
-            ASSERT_TRUE (writeAudio (file, channels, 44100.0));
+            const auto mono = renderChord ({noteHz (c.notes[0]), noteHz (c.notes[1]), noteHz (c.notes[2])}, 44100.0, 44100 * 8);
+            ASSERT_TRUE (writeAudio (file, c.stereoFile ? stereo (mono) : Channels{mono}, 44100.0));
         }
 
         const auto outcome = analyse (file);
@@ -374,12 +351,9 @@ TEST_F (FileAnalysisTest, HeadersClaimingMoreThanTheFileHoldsEndWithItsData)
 
 TEST_F (FileAnalysisTest, Mp3WithADamagedFrameCountEndsWithItsData)
 {
-    if (!lameAvailable())
-        GTEST_SKIP() << "the lame encoder is not installed (scripts/deps.sh installs it)";
-
     const auto file = folder.getChildFile ("damaged.mp3");
     const int realFrames = 44100 * 3;
-    ASSERT_TRUE (writeMp3 (file, stereo (renderChord ({noteHz (62), noteHz (66), noteHz (69)}, 44100.0, realFrames)), 44100.0));
+    ASSERT_TRUE (encodedMp3 ("d-major.mp3").copyFileTo (file));
 
     // Bit 30 of the frame count in the encoder's Info tag: the reader then
     // takes the file for almost a year of audio.
