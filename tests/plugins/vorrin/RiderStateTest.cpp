@@ -57,6 +57,13 @@ TEST (RiderState, SteadyLevelsGlideToTheRangeLimitedGain)
         {-10, -6}, // wants -8
         {-20, 2},
         {-15, -3},
+        // Half a decibel on either side of the range's limits and of the sensitivity (-50).
+        {-23.5, 5.5},
+        {-24.5, 6},
+        {-12.5, -5.5},
+        {-11.5, -6},
+        {-49.5, 6},
+        {-50.5, 0},
     };
 
     for (const auto& c : cases)
