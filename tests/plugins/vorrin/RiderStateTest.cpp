@@ -128,6 +128,21 @@ TEST (RiderState, AtOrBelowTheSensitivityTheGainDriftsHome)
     }
 }
 
+TEST (RiderState, HalfADecibelOverTheSensitivityRidesEvenInsideTheRange)
+{
+    // At -20 dB the wanted gain (+2 dB) lies inside the range.
+    for (const double sensDb : {-20.5, -19.5})
+    {
+        SCOPED_TRACE (sensDb);
+        Rider r;
+        r.state.sensDb = sensDb;
+        r.state.meanSquare = 0.01;
+        r.state.gainDb = 6.0;
+        r.feed (amplitudeAt (-20.0), 4 * 48000);
+        EXPECT_NEAR (r.state.gainDb, sensDb < -20.0 ? 2.0 : 6.0 * std::exp (-1.0), 1.0e-3);
+    }
+}
+
 TEST (RiderState, ZeroRangeLeavesOnlyTheOutputGain)
 {
     Rider r;
