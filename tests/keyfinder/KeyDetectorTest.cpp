@@ -188,6 +188,15 @@ TEST (KeyDetector, SilenceGate)
     const auto quiet = renderChord ({440.0}, 44100.0, 44100 * 2, 5.0e-4);
     push (*d, quiet, 0, quiet.size());
     EXPECT_GT (d->frameCount.load(), 0);
+
+    // Half a decibel on either side of an RMS of 1e-4 (a sine's peak is sqrt 2 times its RMS).
+    for (const double db : {-0.5, 0.5})
+    {
+        auto e = preparedDetector (44100.0);
+        const auto tone = renderChord ({440.0}, 44100.0, 44100 * 2, std::sqrt (2.0) * 1.0e-4 * std::pow (10.0, db / 20.0));
+        push (*e, tone, 0, tone.size());
+        EXPECT_EQ (e->frameCount.load() > 0, db > 0.0) << db;
+    }
 }
 
 TEST (KeyDetector, SearchBandExcludesToneBelowLowLimit)
