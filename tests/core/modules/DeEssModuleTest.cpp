@@ -57,10 +57,12 @@ TEST (DeEssModule, ReducesFourToOneAboveTheThresholdUpToTheRange)
 {
     const auto input = sibilance (4800, 0.5);
     const double peakDb = envelopePeakDb (input);
+    ASSERT_NEAR (peakDb, test::gainDb (0.5), 1.5);
+    // The detector matches one worked by hand, at the centre and off it, where the band-pass's width shows.
     ASSERT_NEAR (peakDb, referenceEnvelopePeakDb (input.left, 6390.0), 1.0e-9);
-    // Off the centre the band-pass's width shows.
-    const auto offCentre = []
-    { StereoBlock b (4800); b.left = b.right = test::sine (4800, 9000.0, 0.5, rate); b.refresh(); return b; }();
+    StereoBlock offCentre (4800);
+    offCentre.left = offCentre.right = test::sine (4800, 9000.0, 0.5, rate);
+    offCentre.refresh();
     ASSERT_NEAR (envelopePeakDb (offCentre), referenceEnvelopePeakDb (offCentre.left, 6390.0), 1.0e-9);
 
     struct Case
