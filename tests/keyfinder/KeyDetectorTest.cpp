@@ -188,6 +188,15 @@ TEST (KeyDetector, SilenceGate)
     const auto quiet = renderChord ({440.0}, 44100.0, 44100 * 2, 5.0e-4);
     push (*d, quiet, 0, quiet.size());
     EXPECT_GT (d->frameCount.load(), 0);
+
+    // Half a decibel on either side of an RMS of 1e-4 (a sine's peak is sqrt 2 times its RMS).
+    for (const double db : {-0.5, 0.5})
+    {
+        auto e = preparedDetector (44100.0);
+        const auto tone = renderChord ({440.0}, 44100.0, 44100 * 2, std::sqrt (2.0) * 1.0e-4 * std::pow (10.0, db / 20.0));
+        push (*e, tone, 0, tone.size());
+        EXPECT_EQ (e->frameCount.load() > 0, db > 0.0) << db;
+    }
 }
 
 TEST (KeyDetector, SearchBandExcludesToneBelowLowLimit)
@@ -240,6 +249,123 @@ TEST (KeyDetector, MaximumComesFromTheSearchBandOnly)
     ASSERT_EQ (peaks.size(), 1u);
     EXPECT_NEAR (peaks[0].frequency, 300.0 * binHz, 0.01);
     EXPECT_DOUBLE_EQ (peaks[0].weight, 1.0);
+}
+
+struct Tone
+{
+    double bin, amplitude;
+};
+
+// Sines at 44.1 kHz placed by their FFT bin at the analysis rate 11025 Hz.
+std::vector<float> binTones (std::initializer_list<Tone> tones, int numSamples = 44100 * 3)
+{
+    std::vector<float> out ((size_t) numSamples);
+    for (int n = 0; n < numSamples; ++n)
+    {
+        double sum = 0.0;
+        for (const auto& t : tones)
+            sum += t.amplitude * std::sin (6.283185307179586 * t.bin * 11025.0 / 8192.0 * n / 44100.0);
+        out[(size_t) n] = (float) sum;
+    }
+    return out;
+}
+
+const std::vector<SpectralPeak>& lastFramePeaks (KeyDetector& d, const std::vector<float>& input)
+{
+    push (d, input, 0, input.size());
+    return d.getPeaks();
+}
+
+TEST (KeyDetector, SearchBandEdgesTakeTheToneInsideAndNotTheStrongerOneOutside)
+{
+    // An integer-bin tone fills exactly its bin and half of each neighbour
+    // (periodic Hann), so the edges are exact. lowHz 100.5 and highHz 400.5
+    // bins make lowBin 100 and highBin 400.
+    struct Case
+    {
+        const char* what;
+        std::initializer_list<Tone> tones;
+        std::vector<double> peakBins, weights;
+    };
+    const Case cases[] = {
+        {"lowest bin beside a stronger tone below", {{97.0, 0.19}, {100.0, 0.1}}, {100.0}, {1.0}},
+        {"highest bin beside a stronger tone above", {{400.0, 0.1}, {403.0, 0.19}}, {400.0}, {1.0}},
+        {"one bin below the band", {{99.0, 0.19}, {300.0, 0.1}}, {300.0}, {1.0}},
+        {"one bin above the band", {{300.0, 0.1}, {401.0, 0.19}}, {300.0}, {1.0}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto d = preparedDetector (44100.0);
+        d->lowHz = 100.5 * 11025.0 / 8192.0;
+        d->highHz = 400.5 * 11025.0 / 8192.0;
+        const auto& peaks = lastFramePeaks (*d, binTones (c.tones));
+        ASSERT_EQ (peaks.size(), c.peakBins.size());
+        for (size_t i = 0; i < peaks.size(); ++i)
+        {
+            EXPECT_NEAR (peaks[i].frequency / (11025.0 / 8192.0), c.peakBins[i], 1e-4);
+            EXPECT_NEAR (peaks[i].weight, c.weights[i], 1e-4);
+        }
+    }
+}
+
+TEST (KeyDetector, PeakFrequencyIsTheLogParabolaVertexBetweenBins)
+{
+    // The Hann-windowed spectrum of the same sine, worked out here by a plain
+    // DFT of three bins, gives the vertex the detector must report.
+    for (const double offset : {0.3, -0.3, 0.1, 0.45})
+    {
+        SCOPED_TRACE (offset);
+        const int k = 300;
+        const double bin = k + offset;
+        auto magnitudeAt = [bin] (int b)
+        {
+            std::complex<double> sum;
+            for (int i = 0; i < 8192; ++i)
+            {
+                const double w = 0.5 - 0.5 * std::cos (6.283185307179586 * i / 8192.0);
+                sum += w * std::sin (6.283185307179586 * bin * i / 8192.0) * std::polar (1.0, -6.283185307179586 * b * i / 8192.0);
+            }
+            return std::abs (sum);
+        };
+        const double a = std::log (magnitudeAt (k - 1)), b = std::log (magnitudeAt (k)), c = std::log (magnitudeAt (k + 1));
+        const double expectedBin = k + 0.5 * (a - c) / (a - 2.0 * b + c);
+        ASSERT_GT (std::abs (expectedBin - bin), 1e-3); // the vertex is near the sine, not on it
+
+        auto d = preparedDetector (44100.0);
+        const auto& peaks = lastFramePeaks (*d, binTones ({{bin, 0.3}}));
+        ASSERT_EQ (peaks.size(), 1u);
+        EXPECT_NEAR (peaks[0].frequency / (11025.0 / 8192.0), expectedBin, 1e-5);
+        EXPECT_DOUBLE_EQ (peaks[0].weight, 1.0);
+    }
+}
+
+TEST (KeyDetector, PartialWeighsTheRootOfItsShareOfTheStrongest)
+{
+    // Weight sqrt(m / M); partials under 1.5 % of the strongest are no peaks.
+    // The anti-alias low-pass takes a little more off the upper partial.
+    auto lowPassGain = [] (const KeyDetector& d, double bin)
+    {
+        return sectionGainAt (d.getLowPassSection (0), bin * 11025.0 / 8192.0, 44100.0)
+               * sectionGainAt (d.getLowPassSection (1), bin * 11025.0 / 8192.0, 44100.0);
+    };
+    struct Case
+    {
+        double share;
+        bool found;
+    };
+    for (const Case c : {Case{0.25, true}, Case{0.5, true}, Case{0.0152, true}, Case{0.0148, false}})
+    {
+        SCOPED_TRACE (c.share);
+        auto d = preparedDetector (44100.0);
+        const auto& peaks = lastFramePeaks (*d, binTones ({{200.0, 0.4}, {700.0, 0.4 * c.share}}));
+        ASSERT_EQ (peaks.size(), c.found ? 2u : 1u);
+        EXPECT_NEAR (peaks[0].weight, 1.0, 1e-12);
+        if (c.found)
+        {
+            EXPECT_NEAR (peaks[1].weight, std::sqrt (c.share * lowPassGain (*d, 700.0) / lowPassGain (*d, 200.0)), 1e-5);
+        }
+    }
 }
 
 TEST (KeyDetector, NonFiniteInputDoesNotDeafenTheDetector)

@@ -89,6 +89,37 @@ TEST (CompModule, SteadyLevelMeetsTheCurveAndMakeUp)
     }
 }
 
+// Steady levels around the knee's corners and the gate threshold: amount 50
+// puts the threshold at -20 dB with slope 0.75 (knee from -23 to -17 dB).
+TEST (CompModule, SteadyLevelsAtTheKneeAndGateEdges)
+{
+    struct Case
+    {
+        double gateDb, levelDb, compressionDb, gateReductionDb;
+    };
+    const double s = 0.75;
+    for (const auto& c : {Case{-60.0, -23.5, 0.0, 0.0},
+                          Case{-60.0, -22.5, s * 0.25 / 12.0, 0.0},
+                          Case{-60.0, -20.0, s * 9.0 / 12.0, 0.0},
+                          Case{-60.0, -19.0, s * 16.0 / 12.0, 0.0},
+                          Case{-60.0, -17.5, s * 30.25 / 12.0, 0.0},
+                          Case{-60.0, -16.0, s * 4.0, 0.0},
+                          Case{-40.0, -39.5, 0.0, 0.0},
+                          Case{-40.0, -40.5, 0.0, 1.0},
+                          Case{-40.0, -41.0, 0.0, 2.0}})
+    {
+        CompModule m;
+        m.gateDb = c.gateDb;
+        m.energy = 0.0;
+        m.prepare (rate);
+        auto b = constant (24000, std::pow (10.0, c.levelDb / 20.0));
+        settleThenMeasure (m, b);
+        EXPECT_NEAR (m.compressionDb, c.compressionDb, 1.0e-6) << c.levelDb;
+        EXPECT_NEAR (m.gateReductionDb, c.gateReductionDb, 1.0e-6) << c.levelDb;
+        EXPECT_NEAR (m.smoothedGainDb, -c.compressionDb - c.gateReductionDb, 1.0e-6) << c.levelDb;
+    }
+}
+
 TEST (CompModule, SilenceClosesTheGateFortyDbWithinMilliseconds)
 {
     CompModule m;

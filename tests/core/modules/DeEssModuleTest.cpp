@@ -34,17 +34,42 @@ double envelopePeakDb (const StereoBlock& input)
     return probe.reductionDb / 0.75 - 200.0;
 }
 
+// The detector worked out by hand: an RBJ band-pass (q 1.2) and a 0.3 / 60 ms peak envelope.
+double referenceEnvelopePeakDb (const std::vector<double>& x, double hz)
+{
+    const double w = 2.0 * M_PI * hz / rate, alpha = std::sin (w) / (2.0 * 1.2), a0 = 1.0 + alpha;
+    const double b0 = alpha / a0, b2 = -alpha / a0, a1 = -2.0 * std::cos (w) / a0, a2 = (1.0 - alpha) / a0;
+    const double attack = std::exp (-1.0 / (0.3e-3 * rate)), release = std::exp (-1.0 / (60.0e-3 * rate));
+    double z1 = 0.0, z2 = 0.0, env = 0.0, peak = 0.0;
+    for (double v : x)
+    {
+        const double y = b0 * v + z1;
+        z1 = -a1 * y + z2;
+        z2 = b2 * v - a2 * y;
+        const double d = std::abs (y);
+        env = (env - d) * (d > env ? attack : release) + d;
+        peak = std::max (peak, env);
+    }
+    return test::gainDb (peak);
+}
+
 TEST (DeEssModule, ReducesFourToOneAboveTheThresholdUpToTheRange)
 {
     const auto input = sibilance (4800, 0.5);
     const double peakDb = envelopePeakDb (input);
     ASSERT_NEAR (peakDb, test::gainDb (0.5), 1.5);
+    // The detector matches one worked by hand, at the centre and off it, where the band-pass's width shows.
+    ASSERT_NEAR (peakDb, referenceEnvelopePeakDb (input.left, 6390.0), 1.0e-9);
+    StereoBlock offCentre (4800);
+    offCentre.left = offCentre.right = test::sine (4800, 9000.0, 0.5, rate);
+    offCentre.refresh();
+    ASSERT_NEAR (envelopePeakDb (offCentre), referenceEnvelopePeakDb (offCentre.left, 6390.0), 1.0e-9);
 
     struct Case
     {
         double overDb, rangeDb, expected;
     };
-    for (const auto& c : {Case{8.0, 10.0, 6.0}, Case{40.0, 10.0, 10.0}, Case{-2.0, 10.0, 0.0}, Case{20.0, 0.0, 0.0}, Case{4.0, 30.0, 3.0}})
+    for (const auto& c : {Case{8.0, 10.0, 6.0}, Case{40.0, 10.0, 10.0}, Case{-2.0, 10.0, 0.0}, Case{20.0, 0.0, 0.0}, Case{4.0, 30.0, 3.0}, Case{-0.5, 10.0, 0.0}, Case{0.5, 10.0, 0.375}, Case{1.0, 10.0, 0.75}, Case{14.0, 10.0, 10.0}, Case{13.0, 10.0, 9.75}})
     {
         DeEssModule m;
         m.thresholdDb = peakDb - c.overDb;

@@ -249,3 +249,64 @@ TEST (SprinkleQueries, PeakedSpectrum)
     e[1] = 1.0;
     EXPECT_NEAR (findResonance (e, 20.0, 20000.0), bandCentre (30), 1e-9);
 }
+
+TEST (SprinkleAnalysis, FramesCountFromMinus70Db)
+{
+    // A 1 kHz sine's frame level is its peak level - 3.01 dB.
+    for (const double frameDb : {-69.5, -70.5})
+    {
+        const int n = 48000;
+        const auto tone = sine (1000.0, std::pow (10.0, (frameDb + 3.0103) / 20.0), n);
+        const auto r = analyseCapture (tone, tone, n, rate);
+        EXPECT_EQ (r.heard, frameDb >= -70.0) << frameDb;
+        if (r.heard)
+        {
+            EXPECT_NEAR (r.levelDb, frameDb, 0.05);
+        }
+    }
+}
+
+TEST (SprinkleQueries, ResonanceSearchTakesTheBandInsideBesideAStrongerOneOutside)
+{
+    // Band 37's centre (4413 Hz) lies below the sibilance range 4500..8000,
+    // band 38's (5096 Hz) inside it; band 41's (7848 Hz) inside, band 42's
+    // (9064 Hz) above it. Bands 3 and 44 are the outermost candidates.
+    struct Case
+    {
+        double lo, hi;
+        int strongBand, weakBand;
+    };
+    for (const auto& c : {Case{bandCentre (38) * (1.0 - 1e-9), 8000.0, 37, 38},
+                          Case{4500.0, bandCentre (41) * (1.0 + 1e-9), 42, 41},
+                          Case{20.0, 20000.0, -1, 3},
+                          Case{20.0, 20000.0, -1, 44}})
+    {
+        SCOPED_TRACE (c.weakBand);
+        BandEnergies e;
+        e.fill (1e-4);
+        if (c.strongBand >= 0)
+            e[(size_t) c.strongBand] = 1.0;
+        e[(size_t) c.weakBand] = 1e-2;
+        EXPECT_NEAR (findResonance (e, c.lo, c.hi), bandCentre (c.weakBand), 1e-9);
+    }
+}
+
+TEST (SprinkleAnalysis, SibilanceSearchStopsAtItsRange)
+{
+    // A strong tone in the band just outside the range, a weaker one in the band just inside.
+    struct Case
+    {
+        double strongHz, weakHz;
+        int expectedBand;
+    };
+    for (const auto& c : {Case{bandCentre (37), bandCentre (41), 41}, Case{bandCentre (42), bandCentre (38), 38}})
+    {
+        SCOPED_TRACE (c.expectedBand);
+        const int n = 96000;
+        const auto strong = sine (c.strongHz, 0.5, n), weak = sine (c.weakHz, 0.05, n);
+        std::vector<float> mix ((size_t) n);
+        for (size_t i = 0; i < mix.size(); ++i)
+            mix[i] = strong[i] + weak[i];
+        EXPECT_NEAR (analyseCapture (mix, mix, n, rate).sibilanceHz, bandCentre (c.expectedBand), 1e-6);
+    }
+}

@@ -144,6 +144,10 @@ TEST (HobrinSuppressor, GainLawWorkedNumbers)
         {3.0f, 12.0f, 1.0, std::pow (10.0, -0.6)}, // below h x print: the floor
         {3.0f, 12.0f, 0.0, std::pow (10.0, -0.6)}, // silence: the floor
         {0.0f, 0.0f, 0.0, 1.0},                    // no reduction: the floor is 1
+        // 1 dB over h x print: e = 10^0.1 - 1; 0.5 dB under it: the floor.
+        {3.0f, 40.0f, std::pow (10.0, 0.4), 1.0 - std::pow (10.0, -0.1)},
+        {3.0f, 40.0f, std::pow (10.0, 0.25), 0.01},
+        {3.0f, 12.0f, std::pow (10.0, 0.4), std::pow (10.0, -0.6)}, // above h x print, still under the floor
     };
 
     for (const auto& c : cases)
@@ -316,6 +320,13 @@ TEST (HobrinSuppressor, NoiseCurveReadsThePrintAtLogSpacedBins)
         const auto s = 2.0 / (2048.0 * 0.6366);
         EXPECT_NEAR (h.noiseCurve[0].load(), 20.0 * std::log10 ((double) (c.firstBin + 1) * s), 1.0e-4);
         EXPECT_NEAR (h.noiseCurve[127].load(), 20.0 * std::log10 ((double) (c.lastBin + 1) * s), 1.0e-4);
+
+        // Every point reads the bin its frequency falls in (truncated, never rounded up).
+        for (int j = 0; j < 128; ++j)
+        {
+            const double bin = std::min (1024.0, std::floor (20.0 * std::pow (1000.0, j / 127.0) / c.rate * 2048.0));
+            ASSERT_NEAR (h.noiseCurve[(size_t) j].load(), 20.0 * std::log10 ((bin + 1.0) * s), 1.0e-4) << j;
+        }
     }
 }
 

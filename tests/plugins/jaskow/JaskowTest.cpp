@@ -160,7 +160,7 @@ TEST (JaskowSprinkle, StrongLowsRaiseTheMonoFrequency)
         double lowsDb;
         float mono;
     };
-    const Case cases[] = {{-20.0, 120}, {-6.3, 120}, {-5.0, 160}, {3.0, 160}};
+    const Case cases[] = {{-20.0, 120}, {-6.3, 120}, {-5.7, 160}, {-5.0, 160}, {3.0, 160}};
 
     Jaskow j;
     for (const auto& c : cases)
@@ -170,6 +170,29 @@ TEST (JaskowSprinkle, StrongLowsRaiseTheMonoFrequency)
         ASSERT_NEAR (bandLevelBetween (report.bandEnergy, 20.0, 150.0) - bandLevelBetween (report.bandEnergy, 150.0, 2000.0), c.lowsDb, 0.05);
         EXPECT_EQ (asMap (j.suggestFromSprinkle (report)).at ("mono"), c.mono);
     }
+}
+
+TEST (JaskowSprinkle, LowsEndAt150Hz)
+{
+    // One strong band just under 150 Hz (band 13, 130..150 Hz) carries the
+    // lows 5.8 dB under the 150..2000 Hz level: that is still strong lows,
+    // and none of it may count on the upper side.
+    SprinkleReport r;
+    r.heard = true;
+    r.correlation = 0.5;
+    r.sideDb = -10.0;
+    r.bandEnergy.fill (1.0e-9);
+    for (int i = 14; i < 40; ++i)
+        r.bandEnergy[(size_t) i] = 1.0e-6;
+    double lo = 1.0e-9, hi = 1.0;
+    for (int step = 0; step < 200; ++step)
+    {
+        r.bandEnergy[13] = std::sqrt (lo * hi);
+        (bandLevelBetween (r.bandEnergy, 20.0, 150.0) - bandLevelBetween (r.bandEnergy, 150.0, 2000.0) < -5.8 ? lo : hi) = r.bandEnergy[13];
+    }
+    ASSERT_NEAR (bandLevelBetween (r.bandEnergy, 20.0, 150.0) - bandLevelBetween (r.bandEnergy, 150.0, 2000.0), -5.8, 1.0e-6);
+    Jaskow j;
+    EXPECT_EQ (asMap (j.suggestFromSprinkle (r)).at ("mono"), 160.0f);
 }
 
 TEST (JaskowSprinkle, ScanSwitchesAnActiveHaasDelayOff)

@@ -57,6 +57,13 @@ TEST (KrevinEngine, SteadyLevelGetsTheRangeLawsGain)
         {-20.0, -6.0, 0.0, 0.0},       // knee 0: nothing at the threshold
         {-24.0, -6.0, 0.0, -3.79272},  // knee 0, 4 dB above: 6 (1 - e^(-4/4))
         {-20.0, -6.0, 24.0, -2.09137}, // W + 4 = 28: 6 (1 - e^(-12/28))
+        // The first decibels past the law's lower corner, knee 8 and knee 0.
+        {-15.5, -6.0, 8.0, 0.0},
+        {-16.5, -6.0, 8.0, -6.0 * (1.0 - std::exp (-0.5 / 12.0))},
+        {-17.0, -6.0, 8.0, -6.0 * (1.0 - std::exp (-1.0 / 12.0))},
+        {-19.5, -6.0, 0.0, 0.0},
+        {-20.5, -6.0, 0.0, -6.0 * (1.0 - std::exp (-0.5 / 4.0))},
+        {-21.0, 6.0, 0.0, 6.0 * (1.0 - std::exp (-1.0 / 4.0))},
     };
 
     for (const auto& c : cases)

@@ -182,3 +182,20 @@ TEST (MarnetSprinkle, ClampsAndProminence)
     harsh.bandEnergy[(size_t) i] *= std::pow (10.0, 1.2);
     EXPECT_FLOAT_EQ (asMap (p.suggestFromSprinkle (harsh))["range"], 16.0f);
 }
+
+TEST (MarnetSprinkle, ProminenceComesFromInsideTheSibilanceRangeOnly)
+{
+    // Band 38 (5097 Hz) and band 41 (7848 Hz) are the first and last centres
+    // in 4500..8000 Hz. Each stands 1 dB out beside a 3 dB band outside the
+    // range: the prominence is 1 - 3 / 6 = 0.5 dB.
+    Marnet p;
+    for (const auto& [inside, outside] : {std::pair{38, 37}, std::pair{41, 42}})
+    {
+        SCOPED_TRACE (inside);
+        auto r = flatReport();
+        r.bandEnergy[(size_t) inside] *= std::pow (10.0, 0.1);
+        r.bandEnergy[(size_t) outside] *= std::pow (10.0, 0.3);
+        const double expected = std::max (0.0, bandExcessDb (r.bandEnergy, 6000.0)) + 1.5 * 0.5 + 6.0;
+        EXPECT_NEAR (asMap (p.suggestFromSprinkle (r))["range"], expected, 1e-4);
+    }
+}

@@ -42,15 +42,15 @@ void run (SplitDeEsser& d, std::vector<double>& left, std::vector<double>* right
 }
 
 /** One silent sample with the envelope set aboveDb over the threshold. */
-double reductionWithEnvelope (double aboveDb, double rangeDb, bool wide = false)
+double reductionWithEnvelope (double aboveDb, double rangeDb, bool wide = false, int numChannels = 1)
 {
     SplitDeEsser d;
     d.rangeDb = rangeDb;
     d.wide = wide;
     d.envelope = std::pow (10.0, (d.thresholdDb + aboveDb) / 20.0);
-    double x = 0.0;
-    double* ch[2] = {&x, nullptr};
-    d.process (ch, 1, 1);
+    double x[2] = {0.0, 0.0};
+    double* ch[2] = {&x[0], &x[1]};
+    d.process (ch, numChannels, 1);
     return d.maxReductionDb;
 }
 
@@ -81,6 +81,18 @@ TEST (SplitDeEsser, FourToOneAboveTheThresholdCappedByTheRange)
 
     for (const auto& c : cases)
         EXPECT_NEAR (reductionWithEnvelope (c.aboveDb, c.rangeDb), c.expected, 1e-9) << c.aboveDb << " " << c.rangeDb;
+
+    // The first decibels on either side of the threshold and of the range, in mono and stereo.
+    const Case edges[] = {
+        {-0.5, 10.0, 0.0},
+        {0.5, 10.0, 0.75 * (0.5 + decayDb)},
+        {1.0, 10.0, 0.75 * (1.0 + decayDb)},
+        {13.0, 10.0, 0.75 * (13.0 + decayDb)},
+        {14.0, 10.0, 10.0},
+    };
+    for (const int numChannels : {1, 2})
+        for (const auto& c : edges)
+            EXPECT_NEAR (reductionWithEnvelope (c.aboveDb, c.rangeDb, false, numChannels), c.expected, 1e-9) << c.aboveDb << " " << numChannels;
 }
 
 TEST (SplitDeEsser, SustainedSibilanceIsPulledDownByTheWorkedAmount)

@@ -169,6 +169,26 @@ TEST (PirrowSprinkle, FlatReportWorkedNumbers)
     EXPECT_EQ (s.count ("out"), 0u);
 }
 
+TEST (PirrowSprinkle, EachBellSearchesOnlyItsRange)
+{
+    // At each end of a bell's range: the band just inside it stands 6 dB out,
+    // the band just outside it 12 dB; the bell takes the one inside.
+    const double ranges[4][2] = {{150.0, 500.0}, {500.0, 1200.0}, {1200.0, 4000.0}, {3500.0, 8000.0}};
+    for (int b = 2; b <= 5; ++b)
+        for (const bool upper : {false, true})
+        {
+            SCOPED_TRACE (testing::Message() << "bell " << b << (upper ? " upper end" : " lower end"));
+            const int inside = upper ? firstBandFrom (ranges[b - 2][1]) - 1 : firstBandFrom (ranges[b - 2][0]);
+            const int outside = upper ? inside + 1 : inside - 1;
+            auto report = flatReport();
+            report.bandEnergy[(size_t) inside] *= std::pow (10.0, 0.6);
+            report.bandEnergy[(size_t) outside] *= std::pow (10.0, 1.2);
+
+            Pirrow p;
+            EXPECT_NEAR (asMap (p.suggestFromSprinkle (report))["f" + juce::String (b)], bandCentre (inside), 1e-2);
+        }
+}
+
 TEST (PirrowSprinkle, ResonanceGivesQThreeAndPullsTheBellDown)
 {
     struct Case
@@ -176,8 +196,8 @@ TEST (PirrowSprinkle, ResonanceGivesQThreeAndPullsTheBellDown)
         double boostDb;
         float q;
     };
-    // Prominence 3 is not above 3; 5 is; 20 drives the gain to its -6 dB floor.
-    for (const auto& c : {Case{3.0, 1.2f}, Case{5.0, 3.0f}, Case{20.0, 3.0f}})
+    // Prominence 3 is not above 3; 3.5 and 5 are; 20 drives the gain to its -6 dB floor.
+    for (const auto& c : {Case{3.0, 1.2f}, Case{3.5, 3.0f}, Case{5.0, 3.0f}, Case{20.0, 3.0f}})
     {
         auto report = flatReport();
         const int i = firstBandFrom (800.0); // inside bell 3's 500..1200 Hz

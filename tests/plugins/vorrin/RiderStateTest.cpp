@@ -57,6 +57,13 @@ TEST (RiderState, SteadyLevelsGlideToTheRangeLimitedGain)
         {-10, -6}, // wants -8
         {-20, 2},
         {-15, -3},
+        // Half a decibel on either side of the range's limits and of the sensitivity (-50).
+        {-23.5, 5.5},
+        {-24.5, 6},
+        {-12.5, -5.5},
+        {-11.5, -6},
+        {-49.5, 6},
+        {-50.5, 0},
     };
 
     for (const auto& c : cases)
@@ -118,6 +125,21 @@ TEST (RiderState, AtOrBelowTheSensitivityTheGainDriftsHome)
         r.state.gainDb = 6.0;
         r.feed (c.input, 4 * 48000);
         EXPECT_NEAR (r.state.gainDb, 6.0 * std::exp (-1.0), 1.0e-6);
+    }
+}
+
+TEST (RiderState, HalfADecibelOverTheSensitivityRidesEvenInsideTheRange)
+{
+    // At -20 dB the wanted gain (+2 dB) lies inside the range.
+    for (const double sensDb : {-20.5, -19.5})
+    {
+        SCOPED_TRACE (sensDb);
+        Rider r;
+        r.state.sensDb = sensDb;
+        r.state.meanSquare = 0.01;
+        r.state.gainDb = 6.0;
+        r.feed (amplitudeAt (-20.0), 4 * 48000);
+        EXPECT_NEAR (r.state.gainDb, sensDb < -20.0 ? 2.0 : 6.0 * std::exp (-1.0), 1.0e-3);
     }
 }
 

@@ -187,3 +187,19 @@ TEST (WendroSprinkle, ApplyingTheSuggestionsLeavesTheLayerSwitchesAlone)
     for (int k = 0; k < Wendro::numLayers; ++k)
         EXPECT_EQ (rack.getParamValue (Wendro::firstSwitch + k), switches[k]) << k;
 }
+
+TEST (WendroSprinkle, DeEssProminenceComesFromInsideTheSibilanceRangeOnly)
+{
+    // Band 38 (5097 Hz) and band 41 (7848 Hz) are the first and last centres
+    // in 4500..8000 Hz. Each stands 1 dB out beside a 3 dB band outside the
+    // range: the prominence is 1 - 3 / 6 = 0.5 dB.
+    for (const auto& [inside, outside] : {std::pair{38, 37}, std::pair{41, 42}})
+    {
+        SCOPED_TRACE (inside);
+        auto r = flatReport (8.0);
+        r.bandEnergy[(size_t) inside] *= std::pow (10.0, 0.1);
+        r.bandEnergy[(size_t) outside] *= std::pow (10.0, 0.3);
+        const double expected = 25.0 + 8.0 * 0.5 + 6.0 * std::max (0.0, bandExcessDb (r.bandEnergy, 6500.0));
+        EXPECT_NEAR (suggest (r).at ("deess"), expected, 1e-4);
+    }
+}

@@ -98,6 +98,27 @@ TEST (NubrelSprinkle, FlatSpectrumWorkedNumbers)
     EXPECT_EQ (s.count ("x1") + s.count ("x2") + s.count ("x3") + s.count ("out"), 0u);
 }
 
+TEST (NubrelSprinkle, FloatingBandsSearchOnlyTheirRanges)
+{
+    // Band A searches 1500..5000 Hz (centres of bands 30..37), band B
+    // 4500..10000 Hz (38..42). At each end the band just inside stands 6 dB
+    // out, the band just outside 12 dB; the floating band takes the one inside.
+    struct Case
+    {
+        const char* id;
+        int inside, outside;
+    };
+    for (const auto& c : {Case{"fa_f", 30, 29}, Case{"fa_f", 37, 38}, Case{"fb_f", 38, 37}, Case{"fb_f", 42, 43}})
+    {
+        SCOPED_TRACE (testing::Message() << c.id << " " << c.inside);
+        auto report = flatReport (1e-6, 12.0);
+        report.bandEnergy[(size_t) c.inside] *= std::pow (10.0, 0.6);
+        report.bandEnergy[(size_t) c.outside] *= std::pow (10.0, 1.2);
+        Nubrel nubrel;
+        EXPECT_NEAR (asMap (nubrel.suggestFromSprinkle (report))[c.id], bandCentre (c.inside), 1e-2);
+    }
+}
+
 TEST (NubrelSprinkle, DynamicsAndCrestBoundaries)
 {
     struct Case
