@@ -34,6 +34,7 @@ struct StereoPair
     friend StereoPair operator+ (StereoPair a, StereoPair b) noexcept;
     friend StereoPair operator- (StereoPair a, StereoPair b) noexcept;
     friend StereoPair operator* (StereoPair a, StereoPair b) noexcept;
+    friend StereoPair operator/ (StereoPair a, StereoPair b) noexcept;
     friend StereoPair operator* (StereoPair a, double g) noexcept { return a * both (g); }
     friend StereoPair operator* (double g, StereoPair a) noexcept { return both (g) * a; }
 
@@ -78,6 +79,7 @@ inline StereoPair make (__m128d v) noexcept
 inline StereoPair operator+ (StereoPair a, StereoPair b) noexcept { return simdpair::make (_mm_add_pd (a.v, b.v)); }
 inline StereoPair operator- (StereoPair a, StereoPair b) noexcept { return simdpair::make (_mm_sub_pd (a.v, b.v)); }
 inline StereoPair operator* (StereoPair a, StereoPair b) noexcept { return simdpair::make (_mm_mul_pd (a.v, b.v)); }
+inline StereoPair operator/ (StereoPair a, StereoPair b) noexcept { return simdpair::make (_mm_div_pd (a.v, b.v)); }
 #else
 inline StereoPair StereoPair::of (double left, double right) noexcept
 {
@@ -94,6 +96,7 @@ inline void StereoPair::storeRight (double* to) const noexcept { *to = r; }
 inline StereoPair operator+ (StereoPair a, StereoPair b) noexcept { return StereoPair::of (a.l + b.l, a.r + b.r); }
 inline StereoPair operator- (StereoPair a, StereoPair b) noexcept { return StereoPair::of (a.l - b.l, a.r - b.r); }
 inline StereoPair operator* (StereoPair a, StereoPair b) noexcept { return StereoPair::of (a.l * b.l, a.r * b.r); }
+inline StereoPair operator/ (StereoPair a, StereoPair b) noexcept { return StereoPair::of (a.l / b.l, a.r / b.r); }
 #endif
 
 } // namespace orvane
