@@ -6,3 +6,10 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
 elseif(MSVC)
     add_compile_options(/fp:precise)
 endif()
+
+# The plain form of every SIMD path (core/dsp/simd), for tests and renders
+# that hold the fast forms to it bit for bit.
+option(ORVANE_PLAIN_SIMD "Build the plain form of every SIMD path" OFF)
+if(ORVANE_PLAIN_SIMD)
+    add_compile_definitions(ORVANE_PLAIN_SIMD=1)
+endif()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Renders the bench signal through every bundle of this tree and compares the
-# bits with a reference folder (any difference fails).
+# Renders the bench signal through every bundle of this tree, with the AVX2
+# forms on and off, and compares the bits with a reference folder (any
+# difference fails).
 #   bench/bitexact/bitexact.sh REF_DIR [COMMIT]
 # With COMMIT and no REF_DIR yet, the reference is made first: COMMIT's
 # bundles are built in REF_DIR.build and rendered by this tree's program.
@@ -30,5 +31,9 @@ if [ ! -d "$ref" ]; then
     "$build/bench/bitexact/orvane_bitexact" --vst3 "$ref.build/artefacts/VST3" --out "$ref"
 fi
 
+rm -rf "$build/bitexact" "$build/bitexact-baseline"
 "$build/bench/bitexact/orvane_bitexact" --out "$build/bitexact"
 "$build/bench/bitexact/orvane_bitexact" --compare "$ref" "$build/bitexact"
+# The same with the AVX2 forms off.
+ORVANE_SIMD=baseline "$build/bench/bitexact/orvane_bitexact" --out "$build/bitexact-baseline"
+"$build/bench/bitexact/orvane_bitexact" --compare "$ref" "$build/bitexact-baseline"

@@ -29,6 +29,11 @@ const bool available = processorHasAvx2();
 bool enabled = available && !baselineForced();
 } // namespace
 
+bool avx2Available() noexcept
+{
+    return available;
+}
+
 bool avx2Enabled() noexcept
 {
     return enabled;

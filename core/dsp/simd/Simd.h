@@ -53,6 +53,9 @@ struct Lanes
     loaded, and no test turned them off. Cheap (one load). */
 bool avx2Enabled() noexcept;
 
+/** True when the processor has AVX2 and the build has the AVX2 forms. */
+bool avx2Available() noexcept;
+
 /** Lets the AVX2 forms run where they can (true) or forces the baseline
     forms (false), for tests that compare the two in one process. Not
     thread-safe against a running block. */
