@@ -1,5 +1,6 @@
 #include "KrevinEngine.h"
 
+#include "dsp/ActiveBands.h"
 #include "dsp/Decibels.h"
 #include "dsp/StereoSplitter.h"
 
@@ -88,41 +89,27 @@ void KrevinEngine::process (double* const* channels, int numChannels, int numSam
                 split.split (StereoPair::of (left[n], right[n]), bands[i]);
             }
 
-            // Envelopes in sample order; the bands above their quiet edge
-            // are listed and their gains worked out stage by stage below, so
-            // that the calls of a stage do not wait on one another.
-            int active[runLength * 4];
-            int activeCount = 0;
-            double value[runLength * 4];
+            // Envelopes in sample order, the bands above their quiet edge listed.
+            ActiveBands<runLength> active;
             for (int i = 0; i < length; ++i)
-                for (std::size_t b = 0; b < 4; ++b)
-                {
-                    const int slot = i * 4 + (int) b;
-                    const double e = std::max (env[b].step (bands[i][b].linkedPeak()), levelFloor);
-                    if (e <= k.quietEdge[b])
-                    {
-                        gains[i][b] = k.makeupGain[b];
-                        continue;
-                    }
-                    value[slot] = e;
-                    active[activeCount++] = slot;
-                }
+                active.add (i, bands[i], env, k.quietEdge, k.makeupGain, gains[i]);
+            double* value = active.envelope;
 
-            for (int j = 0; j < activeCount; ++j)
+            for (int j = 0; j < active.count; ++j)
             {
-                const int slot = active[j];
+                const int slot = active.slots[j];
                 value[slot] = levelDb (value[slot]) - thresholdDb[(std::size_t) (slot & 3)];
             }
 
-            for (int j = 0; j < activeCount; ++j)
+            for (int j = 0; j < active.count; ++j)
             {
-                const int slot = active[j];
+                const int slot = active.slots[j];
                 value[slot] = rangeAmount (value[slot], k.knee) * rangeDb[(std::size_t) (slot & 3)];
             }
 
-            for (int j = 0; j < activeCount; ++j)
+            for (int j = 0; j < active.count; ++j)
             {
-                const int slot = active[j];
+                const int slot = active.slots[j];
                 const auto b = (std::size_t) (slot & 3);
                 const double dyn = value[slot];
                 if (std::abs (dyn) > std::abs (extreme[b]))

@@ -1,5 +1,6 @@
 #include "NubrelEngine.h"
 
+#include "dsp/ActiveBands.h"
 #include "dsp/Decibels.h"
 #include "dsp/StereoSplitter.h"
 
@@ -151,8 +152,8 @@ void NubrelEngine::process (double* const* channels, int numChannels, int numSam
     StereoSplitter split (crossovers, stereo);
     StereoSection detectorA = StereoSection::of (floatDetectors[0][0], floatDetectors[0][r]);
     StereoSection detectorB = StereoSection::of (floatDetectors[1][0], floatDetectors[1][r]);
-    StereoSection peakingA = StereoSection::of (floatPeaking[0][0], floatPeaking[0][r]);
-    StereoSection peakingB = StereoSection::of (floatPeaking[1][0], floatPeaking[1][r]);
+    auto peakingAState = StereoSection::State::of (floatPeaking[0][0], floatPeaking[0][r]);
+    auto peakingBState = StereoSection::State::of (floatPeaking[1][0], floatPeaking[1][r]);
 
     std::array<EnvelopeFollower, 4> bandEnv = bandEnvelopes;
     std::array<EnvelopeFollower, 2> floatEnv = floatEnvelopes;
@@ -181,26 +182,14 @@ void NubrelEngine::process (double* const* channels, int numChannels, int numSam
         // floating bands between idle and full are listed and their logarithms
         // and gains worked out stage by stage, so that the calls of a stage do
         // not wait on one another.
-        int active[runLength * 4];
-        int activeCount = 0;
-        double value[runLength * 4];
+        ActiveBands<runLength> active;
+        double* value = active.envelope;
         int floating[runLength * 2];
         int floatingCount = 0;
         double floatValue[runLength * 2];
         for (int i = 0; i < length; ++i)
         {
-            for (std::size_t b = 0; b < 4; ++b)
-            {
-                const int slot = i * 4 + (int) b;
-                const double env = std::max (bandEnv[b].step (bands[i][b].linkedPeak()), levelFloor);
-                if (env <= k.quietEdge[b])
-                {
-                    gains[i][b] = k.makeupGain[b];
-                    continue;
-                }
-                value[slot] = env;
-                active[activeCount++] = slot;
-            }
+            active.add (i, bands[i], bandEnv, k.quietEdge, k.makeupGain, gains[i]);
 
             for (std::size_t f = 0; f < 2; ++f)
             {
@@ -218,18 +207,18 @@ void NubrelEngine::process (double* const* channels, int numChannels, int numSam
             }
         }
 
-        for (int j = 0; j < activeCount; ++j)
+        for (int j = 0; j < active.count; ++j)
         {
-            const int slot = active[j];
+            const int slot = active.slots[j];
             const auto b = (std::size_t) (slot & 3);
             const double gr = softKneeGainDb (levelDb (value[slot]) - thresholdDb[b], k.slope[b], kneeDb);
             bandMax[b] = std::max (bandMax[b], -gr);
             value[slot] = (gr + makeupDb[b]) * ln10Over20;
         }
 
-        for (int j = 0; j < activeCount; ++j)
+        for (int j = 0; j < active.count; ++j)
         {
-            const int slot = active[j];
+            const int slot = active.slots[j];
             gains[slot >> 2][slot & 3] = std::exp (value[slot]);
         }
 
@@ -253,17 +242,16 @@ void NubrelEngine::process (double* const* channels, int numChannels, int numSam
 
         counter += (uint32_t) length;
 
-        // Band gains, the floating bands and the mix.
-        // A redesign above changed only the coefficients of the peaking sections.
-        peakingA.coefficients = StereoSection::Coefficients::of (floatPeaking[0][0], floatPeaking[0][0]);
-        peakingB.coefficients = StereoSection::Coefficients::of (floatPeaking[1][0], floatPeaking[1][0]);
+        // Band gains, the floating bands (as the redesign above left them) and the mix.
+        const auto peakingA = StereoSection::Coefficients::of (floatPeaking[0][0], floatPeaking[0][0]);
+        const auto peakingB = StereoSection::Coefficients::of (floatPeaking[1][0], floatPeaking[1][0]);
         for (int i = 0; i < length; ++i)
         {
             const int n = start + i;
             const auto* b = bands[i];
             const StereoPair dry = b[0] + b[1] + b[2] + b[3];
             const StereoPair wet = gains[i][0] * b[0] + gains[i][1] * b[1] + gains[i][2] * b[2] + gains[i][3] * b[3];
-            const StereoPair y = peakingB.process (peakingA.process (wet));
+            const StereoPair y = StereoSection::run (peakingB, peakingBState, StereoSection::run (peakingA, peakingAState, wet));
             const StereoPair out = ((y - dry) * mix + dry) * k.outputGain;
             out.storeLeft (left + n);
             if (stereo)
@@ -277,8 +265,8 @@ void NubrelEngine::process (double* const* channels, int numChannels, int numSam
     split.store (crossovers);
     detectorA.storeStates (floatDetectors[0][0], floatDetectors[0][1], mono);
     detectorB.storeStates (floatDetectors[1][0], floatDetectors[1][1], mono);
-    peakingA.storeStates (floatPeaking[0][0], floatPeaking[0][1], mono);
-    peakingB.storeStates (floatPeaking[1][0], floatPeaking[1][1], mono);
+    peakingAState.store (floatPeaking[0][0], floatPeaking[0][1], mono);
+    peakingBState.store (floatPeaking[1][0], floatPeaking[1][1], mono);
 
     for (std::size_t b = 0; b < 4; ++b)
         bandEnvelopes[b].value = bandEnv[b].value;
