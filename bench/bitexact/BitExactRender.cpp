@@ -39,7 +39,8 @@ juce::AudioBuffer<float> makeSignal()
             if (i % (int) (renderRate * 0.375) == 0)
                 burst = 0.8;
             burst *= 0.9995;
-            const double level = i < length * 3 / 4 ? 1.0 : i < length * 7 / 8 ? 0.01 : 0.0;
+            const double level = i < length * 3 / 4 ? 1.0 : i < length * 7 / 8 ? 0.01
+                                                                               : 0.0;
             out[i] = (float) ((pink + burst * white) * level);
         }
     }
@@ -208,9 +209,9 @@ int compare (const juce::File& ref, const juce::File& now)
             ++same;
         else
         {
-            const auto what = a.getSize() != b.getSize() ? juce::String ("sizes differ")
+            const auto what = a.getSize() != b.getSize()             ? juce::String ("sizes differ")
                               : file.getFileName().contains ("_f64") ? describeDifference<double> (a, b)
-                                                                      : describeDifference<float> (a, b);
+                                                                     : describeDifference<float> (a, b);
             std::printf ("DIFFER  %s: %s\n", file.getFileName().toRawUTF8(), what.toRawUTF8());
             ++differ;
         }
@@ -225,7 +226,8 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juce;
     juce::File vst3 (ORVANE_VST3_DIR), out;
     juce::StringArray only;
-    const auto path = [] (const char* arg) { return juce::File::getCurrentWorkingDirectory().getChildFile (arg); };
+    const auto path = [] (const char* arg)
+    { return juce::File::getCurrentWorkingDirectory().getChildFile (arg); };
     for (int i = 1; i < argc; ++i)
     {
         const juce::String arg (argv[i]);

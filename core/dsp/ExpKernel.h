@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstring>
 
-
 namespace orvane
 {
 namespace expkernel
@@ -30,7 +29,6 @@ inline double fromBits (std::uint64_t b) noexcept
     std::memcpy (&x, &b, sizeof x);
     return x;
 }
-
 
 inline constexpr double invLn2N = 0x1.71547652b82fep0 * tableSize;
 inline constexpr double negLn2HiN = -0x1.62e42fefa0000p-8;

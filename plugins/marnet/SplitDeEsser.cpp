@@ -1,7 +1,7 @@
 #include "SplitDeEsser.h"
 
-#include "dsp/StereoSection.h"
 #include "dsp/Decibels.h"
+#include "dsp/StereoSection.h"
 
 #include <algorithm>
 #include <cmath>

@@ -195,7 +195,7 @@ void SixBandEq::process (double* const* channels, int numChannels, int numSample
 
     double* l = channels[0];
     double* r = channelCount == 2 ? channels[1] : channels[0];
-    runners[(size_t) count] (left, right, l, r, numSamples, outGain);
+    runners[(size_t) count](left, right, l, r, numSamples, outGain);
 
     // Finite but huge 64-bit input can overflow a section into inf/NaN, which
     // would then stay in its memory and mute the output for good; restart the

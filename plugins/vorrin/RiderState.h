@@ -42,7 +42,7 @@ struct RiderState
     */
     struct Derived
     {
-        SettingsCache<6> inputs; ///< rate, speed, output, sensitivity, target, range
+        SettingsCache<6> inputs;                                       ///< rate, speed, output, sensitivity, target, range
         double a = 0.0, d = 0.0, e = 0.0, o = 1.0;                     ///< detector, ride, release, output
         double quiet = 0.0, heard = 0.0, rideUp = 0.0, rideDown = 0.0; ///< mean-square edges
     };

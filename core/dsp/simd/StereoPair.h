@@ -19,7 +19,10 @@ namespace orvane
 struct StereoPair
 {
     StereoPair() noexcept = default;
-    StereoPair (double left, double right) noexcept : StereoPair (of (left, right)) {}
+    StereoPair (double left, double right) noexcept
+        : StereoPair (of (left, right))
+    {
+    }
 
     static StereoPair both (double x) noexcept;
     static StereoPair of (double left, double right) noexcept;

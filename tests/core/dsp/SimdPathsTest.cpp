@@ -25,7 +25,9 @@ std::vector<std::vector<double>> noise (int length, unsigned seed)
     std::vector<std::vector<double>> channels (2, std::vector<double> ((size_t) length));
     for (int n = 0; n < length; ++n)
     {
-        const double level = (n / 4000) % 4 == 0 ? 0.001 : (n / 4000) % 4 == 1 ? 0.2 : (n / 4000) % 4 == 2 ? 1.5 : 0.05;
+        const double level = (n / 4000) % 4 == 0 ? 0.001 : (n / 4000) % 4 == 1 ? 0.2
+                                                       : (n / 4000) % 4 == 2   ? 1.5
+                                                                               : 0.05;
         for (auto& channel : channels)
             channel[(size_t) n] = level * gauss (random);
     }
