@@ -13,6 +13,8 @@ namespace
 bool processorHasAvx2() noexcept
 {
 #if ORVANE_SIMD_AVX2
+    // Run from a static initialiser, possibly before the library's own.
+    __builtin_cpu_init();
     return __builtin_cpu_supports ("avx2");
 #else
     return false;
@@ -26,22 +28,18 @@ bool baselineForced() noexcept
 }
 
 const bool available = processorHasAvx2();
-bool enabled = available && !baselineForced();
 } // namespace
+
+bool detail::avx2Allowed = available && !baselineForced();
 
 bool avx2Available() noexcept
 {
     return available;
 }
 
-bool avx2Enabled() noexcept
-{
-    return enabled;
-}
-
 void allowAvx2 (bool allowed) noexcept
 {
-    enabled = allowed && available;
+    detail::avx2Allowed = allowed && available;
 }
 
 } // namespace simd

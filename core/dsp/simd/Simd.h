@@ -33,6 +33,16 @@
 #define ORVANE_SIMD_TARGET_AVX2
 #endif
 
+// GCC's vectoriser (12 at least) turns neighbouring a * b - c and a * b + c
+// into one fused fmaddsub even with contraction off, once FMA is in the
+// instruction set (-march=x86-64-v3): where FMA is, a function of such
+// butterflies is not vectorised.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__FMA__)
+#define ORVANE_SIMD_UNFUSED [[gnu::optimize ("no-tree-vectorize")]]
+#else
+#define ORVANE_SIMD_UNFUSED
+#endif
+
 namespace orvane
 {
 namespace simd
@@ -48,10 +58,18 @@ struct Lanes
 };
 #endif
 
+namespace detail
+{
+extern bool avx2Allowed;
+} // namespace detail
+
 /** True when the AVX2 forms run: the processor has AVX2, the build has the
     forms, ORVANE_SIMD=baseline was not in the environment when the module
-    loaded, and no test turned them off. Cheap (one load). */
-bool avx2Enabled() noexcept;
+    loaded, and no test turned them off. One load. */
+inline bool avx2Enabled() noexcept
+{
+    return detail::avx2Allowed;
+}
 
 /** True when the processor has AVX2 and the build has the AVX2 forms. */
 bool avx2Available() noexcept;
