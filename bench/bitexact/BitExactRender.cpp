@@ -5,7 +5,7 @@
 // Each effect runs at its defaults, in working settings, and under host
 // automation that moves every parameter at fixed points, at 512- and
 // 37-sample blocks in the 32- and 64-bit roads.
-#include "TestHost.h"
+#include "BenchState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,42 +50,16 @@ juce::AudioBuffer<float> makeSignal()
 struct Setting
 {
     juce::String name;
-    std::vector<std::pair<juce::String, juce::String>> values; ///< parameter id, text
+    orvane::bench::Values values;
     bool automate = false;
 };
 
 std::vector<Setting> settingsFor (const juce::String& className)
 {
     std::vector<Setting> settings{{"defaults", {}, false}, {"automated", {}, true}};
-    if (className == "Nubrel")
-        settings.push_back ({"working", {{"t1", "-40"}, {"t2", "-40"}, {"t3", "-40"}, {"t4", "-40"}, {"fa_t", "-45"}, {"fb_t", "-45"}}});
-    else if (className == "Krevin")
-        settings.push_back ({"working", {{"t1", "-50"}, {"t2", "-50"}, {"t3", "-50"}, {"t4", "-50"}}});
-    else if (className == "Pirrow")
-        settings.push_back ({"working", {{"g1", "6"}, {"g2", "-6"}, {"g3", "6"}, {"g4", "-6"}, {"g5", "6"}, {"g6", "-6"}}});
+    if (auto working = orvane::bench::workingValues (className); !working.empty())
+        settings.push_back ({"working", std::move (working), false});
     return settings;
-}
-
-/** Sets values through the saved state, where parameters go by their ids. */
-void apply (juce::AudioPluginInstance& plugin, const Setting& setting)
-{
-    if (setting.values.empty())
-        return;
-    const auto block = orvane::TestHost::pluginState (plugin);
-    auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-    if (xml == nullptr)
-        return;
-    for (const auto& [id, value] : setting.values)
-        if (auto* param = xml->getChildByAttribute ("id", id))
-            param->setAttribute ("value", value);
-    juce::MemoryBlock changed;
-    juce::AudioProcessor::copyXmlToBinary (*xml, changed);
-    orvane::TestHost::setPluginState (plugin, changed);
-}
-
-juce::String classOf (const juce::File& bundle)
-{
-    return bundle.getFileNameWithoutExtension().fromFirstOccurrenceOf ("ORVANE ", false, false);
 }
 
 /** Processes the signal in blocks; under automation every parameter moves to
@@ -130,7 +104,7 @@ int renderAll (const juce::File& vst3, const juce::File& out, const juce::String
     bundles.sort();
     for (const auto& bundle : bundles)
     {
-        const auto className = classOf (bundle);
+        const auto className = orvane::bench::classOf (bundle);
         if (className == "Tamsel" || (!only.isEmpty() && !only.contains (className)))
             continue;
         for (const auto& setting : settingsFor (className))
@@ -145,7 +119,7 @@ int renderAll (const juce::File& vst3, const juce::File& out, const juce::String
                         ++failures;
                         continue;
                     }
-                    apply (*plugin, setting);
+                    orvane::bench::applyValues (*plugin, setting.values);
                     orvane::TestHost::prepare (*plugin, renderRate, blockSize, dbl);
                     const auto name = className + "_" + setting.name + "_" + juce::String (blockSize) + (dbl ? "_f64" : "_f32") + ".raw";
                     bool ok;

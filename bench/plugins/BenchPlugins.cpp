@@ -6,8 +6,8 @@
 // time per instance.
 //   orvane_bench_plugins [--rounds N] [--seconds S] [--instances N]
 //                        [--block 32|512] [--no-process] [--no-memory] [Class ...]
+#include "BenchState.h"
 #include "DirectProcess.h"
-#include "TestHost.h"
 
 #include <algorithm>
 #include <chrono>
@@ -64,7 +64,7 @@ double median (std::vector<double> v)
 struct Setting
 {
     juce::String className, name;
-    std::vector<std::pair<juce::String, juce::String>> values;
+    orvane::bench::Values values;
 };
 
 /** Every effect at its defaults, and the working settings where the defaults
@@ -73,41 +73,12 @@ struct Setting
 std::vector<Setting> settingsFor (const juce::String& className)
 {
     std::vector<Setting> settings{{className, "defaults", {}}};
-
-    if (className == "Nubrel")
-        settings.push_back ({className, "all bands", {{"t1", "-60"}, {"t2", "-60"}, {"t3", "-60"}, {"t4", "-60"}, {"fa_t", "-60"}, {"fb_t", "-60"}}});
-    else if (className == "Krevin")
-        settings.push_back ({className, "all bands", {{"t1", "-60"}, {"t2", "-60"}, {"t3", "-60"}, {"t4", "-60"}}});
-    else if (className == "Pirrow")
-        settings.push_back ({className, "six bands", {{"g1", "6"}, {"g2", "-6"}, {"g3", "6"}, {"g4", "-6"}, {"g5", "6"}, {"g6", "-6"}}});
-
+    if (auto working = orvane::bench::workingValues (className); !working.empty())
+        settings.push_back ({className, className == "Pirrow" ? "six bands" : "all bands", std::move (working)});
     return settings;
 }
 
-/** Sets the values through the saved state, where parameters go by their ids. */
-void apply (juce::AudioPluginInstance& plugin, const Setting& setting)
-{
-    if (setting.values.empty())
-        return;
-
-    const auto block = orvane::TestHost::pluginState (plugin);
-    auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-    if (xml == nullptr)
-        return;
-
-    for (const auto& [id, value] : setting.values)
-        if (auto* param = xml->getChildByAttribute ("id", id))
-            param->setAttribute ("value", value);
-
-    juce::MemoryBlock changed;
-    juce::AudioProcessor::copyXmlToBinary (*xml, changed);
-    orvane::TestHost::setPluginState (plugin, changed);
-}
-
-juce::String classOf (const juce::File& bundle)
-{
-    return bundle.getFileNameWithoutExtension().fromFirstOccurrenceOf ("ORVANE ", false, false);
-}
+using orvane::bench::classOf;
 
 /** One plug-in instance with one setting, block size and precision. */
 struct Case
@@ -183,7 +154,7 @@ int runProcessing (const juce::Array<juce::File>& bundles, int rounds, double se
                     ++failures;
                     continue;
                 }
-                apply (*plugin, setting);
+                orvane::bench::applyValues (*plugin, setting.values);
                 orvane::TestHost::prepare (*plugin, benchRate, blockSize, dbl);
                 cases.push_back ({&setting, blockSize, dbl, direct, std::move (plugin), {}});
             }
