@@ -5,7 +5,7 @@
 // Each effect runs at its defaults, in working settings, and under host
 // automation that moves every parameter at fixed points, at 512- and
 // 37-sample blocks in the 32- and 64-bit roads.
-#include "BenchState.h"
+#include "BenchSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,33 +18,12 @@ namespace
 constexpr double renderRate = 48000.0;
 constexpr double renderSeconds = 4.0;
 
-/** Pink noise near -20 dBFS with a decaying burst every 375 ms, then a
-    quiet tail and silence, so gates, releases and denormal guards all run. */
+/** The bench signal, then a quiet tail and silence, so that gates,
+    releases and denormal guards all run. */
 juce::AudioBuffer<float> makeSignal()
 {
     const int length = (int) (renderRate * renderSeconds);
-    juce::AudioBuffer<float> signal (2, length);
-    juce::Random random (0x0a3b);
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        double b0 = 0.0, b1 = 0.0, b2 = 0.0, burst = 0.0;
-        auto* out = signal.getWritePointer (ch);
-        for (int i = 0; i < length; ++i)
-        {
-            const double white = random.nextDouble() * 2.0 - 1.0;
-            b0 = 0.99765 * b0 + white * 0.0990460;
-            b1 = 0.96300 * b1 + white * 0.2965164;
-            b2 = 0.57000 * b2 + white * 1.0526913;
-            const double pink = (b0 + b1 + b2 + white * 0.1848) * 0.05;
-            if (i % (int) (renderRate * 0.375) == 0)
-                burst = 0.8;
-            burst *= 0.9995;
-            const double level = i < length * 3 / 4 ? 1.0 : i < length * 7 / 8 ? 0.01
-                                                                               : 0.0;
-            out[i] = (float) ((pink + burst * white) * level);
-        }
-    }
-    return signal;
+    return orvane::bench::makeSignal (renderRate, renderSeconds, length * 3 / 4, length * 7 / 8);
 }
 
 struct Setting

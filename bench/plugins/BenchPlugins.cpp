@@ -6,7 +6,7 @@
 // time per instance.
 //   orvane_bench_plugins [--rounds N] [--seconds S] [--instances N]
 //                        [--block 32|512] [--no-process] [--no-memory] [Class ...]
-#include "BenchState.h"
+#include "BenchSupport.h"
 #include "DirectProcess.h"
 
 #include <algorithm>
@@ -25,33 +25,7 @@ namespace
 using Clock = std::chrono::steady_clock;
 constexpr double benchRate = 48000.0;
 
-/** Pink noise near -20 dBFS RMS with a decaying burst every 375 ms. */
-juce::AudioBuffer<float> makeSignal (double rate, double seconds)
-{
-    const int length = (int) (rate * seconds);
-    juce::AudioBuffer<float> signal (2, length);
-    juce::Random random (0x0a3b);
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        // Paul Kellet's economy pink filter.
-        double b0 = 0.0, b1 = 0.0, b2 = 0.0;
-        auto* out = signal.getWritePointer (ch);
-        double burst = 0.0;
-        for (int i = 0; i < length; ++i)
-        {
-            const double white = random.nextDouble() * 2.0 - 1.0;
-            b0 = 0.99765 * b0 + white * 0.0990460;
-            b1 = 0.96300 * b1 + white * 0.2965164;
-            b2 = 0.57000 * b2 + white * 1.0526913;
-            const double pink = (b0 + b1 + b2 + white * 0.1848) * 0.05;
-            if (i % (int) (rate * 0.375) == 0)
-                burst = 0.8;
-            burst *= 0.9995;
-            out[i] = (float) (pink + burst * white);
-        }
-    }
-    return signal;
-}
+using orvane::bench::makeSignal;
 
 double median (std::vector<double> v)
 {

@@ -8,6 +8,40 @@
 namespace orvane::bench
 {
 
+/** Pink noise near -20 dBFS RMS with a decaying burst every 375 ms, both
+    channels; from sample quietFrom on 40 dB down and from silentFrom on
+    silent (by default neither).
+*/
+inline juce::AudioBuffer<float> makeSignal (double rate, double seconds, int quietFrom = -1, int silentFrom = -1)
+{
+    const int length = (int) (rate * seconds);
+    quietFrom = quietFrom < 0 ? length : quietFrom;
+    silentFrom = silentFrom < 0 ? length : silentFrom;
+    juce::AudioBuffer<float> signal (2, length);
+    juce::Random random (0x0a3b);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        // Paul Kellet's economy pink filter.
+        double b0 = 0.0, b1 = 0.0, b2 = 0.0, burst = 0.0;
+        auto* out = signal.getWritePointer (ch);
+        for (int i = 0; i < length; ++i)
+        {
+            const double white = random.nextDouble() * 2.0 - 1.0;
+            b0 = 0.99765 * b0 + white * 0.0990460;
+            b1 = 0.96300 * b1 + white * 0.2965164;
+            b2 = 0.57000 * b2 + white * 1.0526913;
+            const double pink = (b0 + b1 + b2 + white * 0.1848) * 0.05;
+            if (i % (int) (rate * 0.375) == 0)
+                burst = 0.8;
+            burst *= 0.9995;
+            const double level = i < quietFrom ? 1.0 : i < silentFrom ? 0.01
+                                                                      : 0.0;
+            out[i] = (float) ((pink + burst * white) * level);
+        }
+    }
+    return signal;
+}
+
 /** Parameter ids and the texts to set them to. */
 using Values = std::vector<std::pair<juce::String, juce::String>>;
 
