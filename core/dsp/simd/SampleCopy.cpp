@@ -24,6 +24,19 @@ inline double saneOrZero (double limit, double x) noexcept
     return std::abs (x) <= limit ? x : 0.0;
 }
 
+/** copyOut from sample i on, the largest magnitude so far given. */
+template <typename Sample>
+double copyOutFrom (int i, const double* src, Sample* dst, int n, double limit, double peak) noexcept
+{
+    for (; i < n; ++i)
+    {
+        const auto y = saneOrZero (limit, src[i]);
+        peak = std::max (peak, std::abs (y));
+        dst[i] = (Sample) y;
+    }
+    return peak;
+}
+
 #if ORVANE_SIMD_SSE2
 inline __m128d absOf (__m128d x) noexcept
 {
@@ -126,14 +139,7 @@ double copyOut (const double* src, float* dst, int n, double limit) noexcept
 
     peak = largestOf (largest);
 #endif
-    for (; i < n; ++i)
-    {
-        const auto y = saneOrZero (limit, src[i]);
-        peak = std::max (peak, std::abs (y));
-        dst[i] = (float) y;
-    }
-
-    return peak;
+    return copyOutFrom (i, src, dst, n, limit, peak);
 }
 
 double copyOut (const double* src, double* dst, int n, double limit) noexcept
@@ -152,14 +158,7 @@ double copyOut (const double* src, double* dst, int n, double limit) noexcept
 
     peak = largestOf (largest);
 #endif
-    for (; i < n; ++i)
-    {
-        const auto y = saneOrZero (limit, src[i]);
-        peak = std::max (peak, std::abs (y));
-        dst[i] = y;
-    }
-
-    return peak;
+    return copyOutFrom (i, src, dst, n, limit, peak);
 }
 
 } // namespace simd
