@@ -26,7 +26,7 @@ if [ ! -d "$ref" ]; then
         here="$src"
         export CCACHE_BASEDIR="$src"
         orvane_build "$ref.build" -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_BENCH=OFF \
-            -- $(plugin_targets "$src")
+            -- --target $(plugin_targets "$src")
     )
     "$build/bench/bitexact/orvane_bitexact" --vst3 "$ref.build/artefacts/VST3" --out "$ref"
 fi

@@ -13,8 +13,10 @@ namespace
 // The wider vectors live only inside always-inlined helpers, never across a call.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
+// By reference: a 32-byte vector passed by value would change the ABI
+// outside an AVX function.
 template <int W>
-[[gnu::always_inline]] inline void expOf (typename expkernel::Lanes<W>::Double t, double* y) noexcept
+[[gnu::always_inline]] inline void expOf (const typename expkernel::Lanes<W>::Double& t, double* y) noexcept
 {
     using V = typename expkernel::Lanes<W>::Double;
     using I = typename expkernel::Lanes<W>::Int;

@@ -21,11 +21,10 @@
 #define ORVANE_SIMD_LANES 0
 #endif
 
-// Four-lane AVX2 forms, chosen at run time. Not on Windows: GCC there cannot
-// keep 32-byte spills aligned on the stack. Not with clang (the fuzz build),
-// which will not pass 32-byte vectors to the inlined helpers from outside an
-// AVX function; the pairs give the same bits.
-#if ORVANE_SIMD_LANES && defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(_WIN32)
+// Four-lane AVX2 forms, chosen at run time (GCC and clang). Not on Windows:
+// GCC there cannot keep 32-byte spills aligned on the stack; the pairs give
+// the same bits.
+#if ORVANE_SIMD_LANES && defined(__GNUC__) && defined(__x86_64__) && !defined(_WIN32)
 #define ORVANE_SIMD_AVX2 1
 #define ORVANE_SIMD_TARGET_AVX2 [[gnu::target ("avx2")]]
 #else
