@@ -21,10 +21,11 @@
 #define ORVANE_SIMD_LANES 0
 #endif
 
-// Four-lane AVX2 forms, chosen at run time (GCC and clang). Not on Windows:
-// GCC there cannot keep 32-byte spills aligned on the stack; the pairs give
-// the same bits.
-#if ORVANE_SIMD_LANES && defined(__GNUC__) && defined(__x86_64__) && !defined(_WIN32)
+// Four-lane AVX2 forms, chosen at run time (GCC and clang). On Windows only
+// where the assembler makes aligned vector moves unaligned (core's CMake
+// sets it for MinGW): GCC there cannot keep 32-byte spills aligned on the
+// stack. Elsewhere the pairs give the same bits.
+#if ORVANE_SIMD_LANES && defined(__GNUC__) && defined(__x86_64__) && (!defined(_WIN32) || defined(ORVANE_SIMD_UNALIGNED_MOVES))
 #define ORVANE_SIMD_AVX2 1
 #define ORVANE_SIMD_TARGET_AVX2 [[gnu::target ("avx2")]]
 #else
