@@ -1,5 +1,7 @@
 #include "Fft.h"
 
+#include "dsp/simd/Simd.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -49,7 +51,7 @@ void Fft::prepare (int order)
     tables = &tablesFor (order);
 }
 
-void Fft::perform (double* data, bool inverse) const noexcept
+ORVANE_SIMD_UNFUSED void Fft::perform (double* data, bool inverse) const noexcept
 {
     const int n = size;
     for (int i = 0; i < n; ++i)

@@ -3,200 +3,21 @@
 #include "ParamValueText.h"
 #include "PresetNames.h"
 #include "SavedState.h"
+#include "dsp/simd/FlushDenormals.h"
+#include "dsp/simd/SampleCopy.h"
 
 #include <cmath>
-
-#if JUCE_INTEL
-#include <emmintrin.h>
-#endif
 
 namespace orvane
 {
 
 namespace
 {
-/** Sets flush-to-zero and denormals-are-zero for its lifetime and restores
-    the caller's MXCSR afterwards.
-*/
-class ScopedFlushDenormals
-{
-public:
-    ScopedFlushDenormals() noexcept
-    {
-#if JUCE_INTEL
-        // Writing the control register stalls; many hosts have both bits set already.
-        saved = _mm_getcsr();
-        if (const auto wanted = saved | 0x8000u | 0x0040u; wanted != saved)
-        {
-            _mm_setcsr (wanted);
-            changed = true;
-        }
-#endif
-    }
-
-    ~ScopedFlushDenormals() noexcept
-    {
-#if JUCE_INTEL
-        if (changed)
-            _mm_setcsr (saved);
-#endif
-    }
-
-private:
-#if JUCE_INTEL
-    unsigned int saved = 0;
-    bool changed = false;
-#else
-    juce::ScopedNoDenormals noDenormals;
-#endif
-};
-
 /** A sample that is not finite or beyond the limit is no signal: it becomes 0,
     on the way into the DSP as on the way back to the host. */
 inline double saneOrZero (double x) noexcept
 {
     return std::abs (x) <= OrvaneProcessor::sampleLimit ? x : 0.0;
-}
-
-#if JUCE_INTEL
-inline __m128d absOf (__m128d x) noexcept
-{
-    return _mm_and_pd (x, _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL)));
-}
-
-inline __m128d saneOrZero (__m128d x) noexcept
-{
-    // NaN fails the comparison too.
-    return _mm_and_pd (x, _mm_cmple_pd (absOf (x), _mm_set1_pd (OrvaneProcessor::sampleLimit)));
-}
-
-inline double largestOf (__m128d m) noexcept
-{
-    return std::max (_mm_cvtsd_f64 (m), _mm_cvtsd_f64 (_mm_unpackhi_pd (m, m)));
-}
-#endif
-
-/** Copies n host samples into dst through saneOrZero, telling whether it
-    replaced any; returns the largest magnitude of src, a NaN not counting. */
-double readChunk (const float* src, double* dst, int n, bool& replaced) noexcept
-{
-    int i = 0;
-    double peak = 0.0;
-#if JUCE_INTEL
-    const auto absMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
-    const auto limit = _mm_set1_ps ((float) OrvaneProcessor::sampleLimit);
-    auto largest = _mm_setzero_ps();
-    auto insane = _mm_setzero_ps();
-
-    for (; i + 4 <= n; i += 4)
-    {
-        const auto x = _mm_loadu_ps (src + i);
-        const auto magnitude = _mm_and_ps (x, absMask);
-        // maxps returns its second operand when one is NaN.
-        largest = _mm_max_ps (magnitude, largest);
-        insane = _mm_or_ps (insane, _mm_cmpnle_ps (magnitude, limit));
-        _mm_storeu_pd (dst + i, saneOrZero (_mm_cvtps_pd (x)));
-        _mm_storeu_pd (dst + i + 2, saneOrZero (_mm_cvtps_pd (_mm_movehl_ps (x, x))));
-    }
-
-    largest = _mm_max_ps (largest, _mm_movehl_ps (largest, largest));
-    peak = std::max (_mm_cvtss_f32 (largest), _mm_cvtss_f32 (_mm_shuffle_ps (largest, largest, 1)));
-    replaced = replaced || _mm_movemask_ps (insane) != 0;
-#endif
-    for (; i < n; ++i)
-    {
-        peak = std::max ((double) std::abs (src[i]), peak);
-        dst[i] = saneOrZero ((double) src[i]);
-        replaced = replaced || !(std::abs (src[i]) <= (float) OrvaneProcessor::sampleLimit);
-    }
-
-    return peak;
-}
-
-double readChunk (const double* src, double* dst, int n, bool& replaced) noexcept
-{
-    int i = 0;
-    double peak = 0.0;
-#if JUCE_INTEL
-    const auto limit = _mm_set1_pd (OrvaneProcessor::sampleLimit);
-    auto largest = _mm_setzero_pd();
-    auto insane = _mm_setzero_pd();
-
-    for (; i + 2 <= n; i += 2)
-    {
-        const auto x = _mm_loadu_pd (src + i);
-        const auto magnitude = absOf (x);
-        largest = _mm_max_pd (magnitude, largest);
-        insane = _mm_or_pd (insane, _mm_cmpnle_pd (magnitude, limit));
-        _mm_storeu_pd (dst + i, _mm_andnot_pd (_mm_cmpnle_pd (magnitude, limit), x));
-    }
-
-    peak = largestOf (largest);
-    replaced = replaced || _mm_movemask_pd (insane) != 0;
-#endif
-    for (; i < n; ++i)
-    {
-        peak = std::max (std::abs (src[i]), peak);
-        dst[i] = saneOrZero (src[i]);
-        replaced = replaced || !(std::abs (src[i]) <= OrvaneProcessor::sampleLimit);
-    }
-
-    return peak;
-}
-
-/** Copies n DSP samples back to the host through saneOrZero; returns the
-    largest magnitude written. */
-double writeChunk (const double* src, float* dst, int n) noexcept
-{
-    int i = 0;
-    double peak = 0.0;
-#if JUCE_INTEL
-    auto largest = _mm_setzero_pd();
-
-    for (; i + 4 <= n; i += 4)
-    {
-        const auto a = saneOrZero (_mm_loadu_pd (src + i));
-        const auto b = saneOrZero (_mm_loadu_pd (src + i + 2));
-        largest = _mm_max_pd (_mm_max_pd (absOf (a), absOf (b)), largest);
-        _mm_storeu_ps (dst + i, _mm_movelh_ps (_mm_cvtpd_ps (a), _mm_cvtpd_ps (b)));
-    }
-
-    peak = largestOf (largest);
-#endif
-    for (; i < n; ++i)
-    {
-        const auto y = saneOrZero (src[i]);
-        peak = std::max (std::abs (y), peak);
-        dst[i] = (float) y;
-    }
-
-    return peak;
-}
-
-double writeChunk (const double* src, double* dst, int n) noexcept
-{
-    int i = 0;
-    double peak = 0.0;
-#if JUCE_INTEL
-    auto largest = _mm_setzero_pd();
-
-    for (; i + 2 <= n; i += 2)
-    {
-        const auto y = saneOrZero (_mm_loadu_pd (src + i));
-        largest = _mm_max_pd (absOf (y), largest);
-        _mm_storeu_pd (dst + i, y);
-    }
-
-    peak = largestOf (largest);
-#endif
-    for (; i < n; ++i)
-    {
-        const auto y = saneOrZero (src[i]);
-        peak = std::max (std::abs (y), peak);
-        dst[i] = y;
-    }
-
-    return peak;
 }
 
 juce::NormalisableRange<float> rangeFor (const ParamSpec& p)
@@ -379,7 +200,7 @@ void OrvaneProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::Mid
 template <typename Sample>
 void OrvaneProcessor::processRoad (juce::AudioBuffer<Sample>& buffer) noexcept
 {
-    const ScopedFlushDenormals flushDenormals;
+    const simd::ScopedFlushDenormals flushDenormals;
 
     const auto numBufferChannels = buffer.getNumChannels();
     const auto n = buffer.getNumSamples();
@@ -424,13 +245,13 @@ void OrvaneProcessor::processRoad (juce::AudioBuffer<Sample>& buffer) noexcept
             if (wasClear)
                 std::fill (work[ch], work[ch] + len, 0.0);
             else
-                inputPeak[(size_t) ch] = std::max (readChunk (audio[ch] + start, work[ch], len, inputReplaced), inputPeak[(size_t) ch]);
+                inputPeak[(size_t) ch] = std::max (simd::copyIn (audio[ch] + start, work[ch], len, sampleLimit, inputReplaced), inputPeak[(size_t) ch]);
         }
 
         processDsp (work, numProcessed, len);
 
         for (int ch = 0; ch < numProcessed; ++ch)
-            outputPeak[(size_t) ch] = std::max (writeChunk (work[ch], audio[ch] + start, len), outputPeak[(size_t) ch]);
+            outputPeak[(size_t) ch] = std::max (simd::copyOut (work[ch], audio[ch] + start, len, sampleLimit), outputPeak[(size_t) ch]);
 
         const auto* left = audio[0] + start;
         const auto* right = audio[numProcessed == 2 ? 1 : 0] + start;

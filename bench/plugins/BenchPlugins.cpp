@@ -6,8 +6,8 @@
 // time per instance.
 //   orvane_bench_plugins [--rounds N] [--seconds S] [--instances N]
 //                        [--block 32|512] [--no-process] [--no-memory] [Class ...]
+#include "BenchSupport.h"
 #include "DirectProcess.h"
-#include "TestHost.h"
 
 #include <algorithm>
 #include <chrono>
@@ -25,33 +25,7 @@ namespace
 using Clock = std::chrono::steady_clock;
 constexpr double benchRate = 48000.0;
 
-/** Pink noise near -20 dBFS RMS with a decaying burst every 375 ms. */
-juce::AudioBuffer<float> makeSignal (double rate, double seconds)
-{
-    const int length = (int) (rate * seconds);
-    juce::AudioBuffer<float> signal (2, length);
-    juce::Random random (0x0a3b);
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        // Paul Kellet's economy pink filter.
-        double b0 = 0.0, b1 = 0.0, b2 = 0.0;
-        auto* out = signal.getWritePointer (ch);
-        double burst = 0.0;
-        for (int i = 0; i < length; ++i)
-        {
-            const double white = random.nextDouble() * 2.0 - 1.0;
-            b0 = 0.99765 * b0 + white * 0.0990460;
-            b1 = 0.96300 * b1 + white * 0.2965164;
-            b2 = 0.57000 * b2 + white * 1.0526913;
-            const double pink = (b0 + b1 + b2 + white * 0.1848) * 0.05;
-            if (i % (int) (rate * 0.375) == 0)
-                burst = 0.8;
-            burst *= 0.9995;
-            out[i] = (float) (pink + burst * white);
-        }
-    }
-    return signal;
-}
+using orvane::bench::makeSignal;
 
 double median (std::vector<double> v)
 {
@@ -64,7 +38,7 @@ double median (std::vector<double> v)
 struct Setting
 {
     juce::String className, name;
-    std::vector<std::pair<juce::String, juce::String>> values;
+    orvane::bench::Values values;
 };
 
 /** Every effect at its defaults, and the working settings where the defaults
@@ -73,41 +47,12 @@ struct Setting
 std::vector<Setting> settingsFor (const juce::String& className)
 {
     std::vector<Setting> settings{{className, "defaults", {}}};
-
-    if (className == "Nubrel")
-        settings.push_back ({className, "all bands", {{"t1", "-60"}, {"t2", "-60"}, {"t3", "-60"}, {"t4", "-60"}, {"fa_t", "-60"}, {"fb_t", "-60"}}});
-    else if (className == "Krevin")
-        settings.push_back ({className, "all bands", {{"t1", "-60"}, {"t2", "-60"}, {"t3", "-60"}, {"t4", "-60"}}});
-    else if (className == "Pirrow")
-        settings.push_back ({className, "six bands", {{"g1", "6"}, {"g2", "-6"}, {"g3", "6"}, {"g4", "-6"}, {"g5", "6"}, {"g6", "-6"}}});
-
+    if (auto working = orvane::bench::workingValues (className); !working.empty())
+        settings.push_back ({className, className == "Pirrow" ? "six bands" : "all bands", std::move (working)});
     return settings;
 }
 
-/** Sets the values through the saved state, where parameters go by their ids. */
-void apply (juce::AudioPluginInstance& plugin, const Setting& setting)
-{
-    if (setting.values.empty())
-        return;
-
-    const auto block = orvane::TestHost::pluginState (plugin);
-    auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-    if (xml == nullptr)
-        return;
-
-    for (const auto& [id, value] : setting.values)
-        if (auto* param = xml->getChildByAttribute ("id", id))
-            param->setAttribute ("value", value);
-
-    juce::MemoryBlock changed;
-    juce::AudioProcessor::copyXmlToBinary (*xml, changed);
-    orvane::TestHost::setPluginState (plugin, changed);
-}
-
-juce::String classOf (const juce::File& bundle)
-{
-    return bundle.getFileNameWithoutExtension().fromFirstOccurrenceOf ("ORVANE ", false, false);
-}
+using orvane::bench::classOf;
 
 /** One plug-in instance with one setting, block size and precision. */
 struct Case
@@ -183,7 +128,7 @@ int runProcessing (const juce::Array<juce::File>& bundles, int rounds, double se
                     ++failures;
                     continue;
                 }
-                apply (*plugin, setting);
+                orvane::bench::applyValues (*plugin, setting.values);
                 orvane::TestHost::prepare (*plugin, benchRate, blockSize, dbl);
                 cases.push_back ({&setting, blockSize, dbl, direct, std::move (plugin), {}});
             }

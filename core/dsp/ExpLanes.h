@@ -8,7 +8,7 @@ namespace orvane
 {
 
 /** e^x of four values at once, into y[0..3], each within an ulp of std::exp:
-    the bits of glibc's baseline exp, whatever the lanes. Finite values of
+    the same bits whatever the lanes. Finite values of
     magnitude 512 or more, and NaN, go to std::exp. The values come in
     registers: a vector load of values just stored one by one would stall.
 */

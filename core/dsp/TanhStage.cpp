@@ -14,9 +14,6 @@
 // anti-aliasing quotient magnifies any last-bit difference, so they must not
 // be replaced by cheaper approximations.
 
-// The wider vectors live only inside always-inlined helpers, never across a call.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 namespace orvane
 {
 
@@ -24,7 +21,9 @@ namespace
 {
 using expkernel::bitsOf;
 using expkernel::fromBits;
+#if ORVANE_SIMD_LANES
 using expkernel::Lanes;
+#endif
 
 constexpr double ln2 = 0.69314718055994530942;
 
@@ -112,8 +111,12 @@ inline double midpointCurve (const TanhStage& s, double x) noexcept
     return (std::tanh ((s.lastInput + x) * 0.5 + s.bias) - s.slope) * s.scale;
 }
 
+#if ORVANE_SIMD_LANES
 //==============================================================================
-// The same steps on W stages at once, in GCC's generic vectors.
+// The same steps on W stages at once, in the Lanes vectors.
+
+// The wider vectors live only inside always-inlined helpers, never across a call.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 template <int W>
 [[gnu::always_inline]] inline void antiderivativeLanes (const TanhStage& shape, const double* xs, double* out) noexcept
@@ -168,29 +171,30 @@ void antiderivativesTwo (const TanhStage& shape, const double* xs, double* out, 
         antiderivativeLanes<2> (shape, xs + i, out + i);
 }
 
-#if ORVANE_DSP_AVX2
-[[gnu::target ("avx2")]] void antiderivativesFour (const TanhStage& shape, const double* xs, double* out, int count) noexcept
+#if ORVANE_SIMD_AVX2
+ORVANE_SIMD_TARGET_AVX2 void antiderivativesFour (const TanhStage& shape, const double* xs, double* out, int count) noexcept
 {
     for (int i = 0; i + 4 <= count; i += 4)
         antiderivativeLanes<4> (shape, xs + i, out + i);
 }
-
-const bool hasAvx2 = __builtin_cpu_supports ("avx2");
+#endif
 #endif
 
 // The antiderivative of every value, several at a time.
 void antiderivatives (const TanhStage& shape, const double* xs, double* out, int count) noexcept
 {
     int done = 0;
-#if ORVANE_DSP_AVX2
-    if (hasAvx2)
+#if ORVANE_SIMD_AVX2
+    if (simd::avx2Enabled())
     {
         antiderivativesFour (shape, xs, out, count);
         done = count & ~3;
     }
 #endif
+#if ORVANE_SIMD_LANES
     antiderivativesTwo (shape, xs + done, out + done, count - done);
     done += (count - done) & ~1;
+#endif
     for (; done < count; ++done)
         out[done] = tanhAntiderivative (shape, xs[done]);
 }

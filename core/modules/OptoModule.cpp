@@ -1,5 +1,7 @@
 #include "modules/OptoModule.h"
 
+#include "dsp/StereoSection.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -74,6 +76,32 @@ void OptoModule::process (double* const* channels, int channelCount, int sampleC
     const double chargeStep = sampleTime / (sampleTime + 1.2);
     const double dischargeStep = sampleTime / (sampleTime + 6.0);
 
+    // One sample of the cell from the detected level: its gain. The release
+    // step is worked out whether or not it is taken, so nothing waits on a
+    // branch.
+    const auto cellGain = [&] (double detected) noexcept
+    {
+        const double x = detected * detectorGain;
+        const double release = sampleTime / (sampleTime + (minRelease + std::clamp (memorised, 0.0, 1.0) * (maxRelease - minRelease) * memoryShare));
+        const double step = x > level ? attackStep : release;
+        level += step * (x - level);
+
+        memorised += (level > memorised ? chargeStep : dischargeStep) * (level - memorised);
+
+        // x * x is what pow gives for a square, at a fraction of its cost.
+        const double g = 1.0 / ((limit ? std::pow (level, exponent) : level * level) + 1.0);
+        smallestGain = std::min (smallestGain, g);
+        return g;
+    };
+
+    // With two channels the shelves, the cell's inputs and the DC blockers
+    // run both channels in one register.
+    StereoSection stereoShelf = StereoSection::of (shelves[0], shelves[1]);
+    StereoPair stereoPrevious = StereoPair::of (previous[0], previous[1]);
+    const StereoPair dcCoefficient = StereoPair::of (dcBlockers[0].coefficient, dcBlockers[1].coefficient);
+    StereoPair dcLastInput = StereoPair::of (dcBlockers[0].lastInput, dcBlockers[1].lastInput);
+    StereoPair dcState = StereoPair::of (dcBlockers[0].state, dcBlockers[1].state);
+
     // The stage never feeds the cell, so a chunk's cell runs first and its
     // stage inputs then go through the stages together.
     constexpr int chunk = 64;
@@ -81,34 +109,55 @@ void OptoModule::process (double* const* channels, int channelCount, int sampleC
     for (int start = 0; start < sampleCount; start += chunk)
     {
         const int length = std::min (chunk, sampleCount - start);
-        for (int i = 0; i < length; ++i)
+        if (numChannels == 2)
         {
-            const int n = start + i;
-            double detected = 0.0;
-            for (int c = 0; c < numChannels; ++c)
-                detected = std::max (detected, std::abs (shelves[(size_t) c].process (previous[(size_t) c])));
-
-            const double x = detected * detectorGain;
-
-            const double step = x > level ? attackStep : sampleTime / (sampleTime + (minRelease + std::clamp (memorised, 0.0, 1.0) * (maxRelease - minRelease) * memoryShare));
-            level += step * (x - level);
-
-            memorised += (level > memorised ? chargeStep : dischargeStep) * (level - memorised);
-
-            // x * x is what pow gives for a square, at a fraction of its cost.
-            const double g = 1.0 / ((limit ? std::pow (level, exponent) : level * level) + 1.0);
-            smallestGain = std::min (smallestGain, g);
-
-            for (int c = 0; c < numChannels; ++c)
+            for (int i = 0; i < length; ++i)
             {
-                const auto ch = (size_t) c;
-                previous[ch] = channels[c][n] * g;
-                driven[ch][(size_t) i] = channels[c][n] * g * driveGain;
+                const int n = start + i;
+                const double g = cellGain (stereoShelf.process (stereoPrevious).linkedPeak());
+                stereoPrevious = StereoPair::of (channels[0][n], channels[1][n]) * g;
+                const StereoPair d = stereoPrevious * driveGain;
+                d.storeLeft (&driven[0][(size_t) i]);
+                d.storeRight (&driven[1][(size_t) i]);
+            }
+        }
+        else
+        {
+            for (int i = 0; i < length; ++i)
+            {
+                const int n = start + i;
+                double detected = 0.0;
+                for (int c = 0; c < numChannels; ++c)
+                    detected = std::max (detected, std::abs (shelves[(size_t) c].process (previous[(size_t) c])));
+
+                const double g = cellGain (detected);
+                for (int c = 0; c < numChannels; ++c)
+                {
+                    const auto ch = (size_t) c;
+                    previous[ch] = channels[c][n] * g;
+                    driven[ch][(size_t) i] = channels[c][n] * g * driveGain;
+                }
             }
         }
 
         for (int c = 0; c < numChannels; ++c)
             processTanhBlock (stages[(size_t) c], driven[(size_t) c].data(), length);
+
+        if (numChannels == 2)
+        {
+            for (int i = 0; i < length; ++i)
+            {
+                const auto j = (size_t) i;
+                const StereoPair v = StereoPair::of (channels[0][start + i], channels[1][start + i]);
+                const StereoPair x = StereoPair::of (driven[0][j], driven[1][j]) / StereoPair::both (driveGain);
+                dcState = dcCoefficient * dcState + (x - dcLastInput);
+                dcLastInput = x;
+                const StereoPair out = ((dcState - v) * wet + v) * outputGain;
+                out.storeLeft (channels[0] + start + i);
+                out.storeRight (channels[1] + start + i);
+            }
+            continue;
+        }
 
         for (int c = 0; c < numChannels; ++c)
         {
@@ -125,6 +174,16 @@ void OptoModule::process (double* const* channels, int channelCount, int sampleC
         }
     }
 
+    if (numChannels == 2)
+    {
+        stereoShelf.storeStates (shelves[0], shelves[1]);
+        previous = {stereoPrevious.left(), stereoPrevious.right()};
+        for (std::size_t c = 0; c < 2; ++c)
+        {
+            dcBlockers[c].lastInput = dcLastInput[(int) c];
+            dcBlockers[c].state = dcState[(int) c];
+        }
+    }
     emphasisShelves = shelves;
     cellInput = previous;
     cellLevel = level;

@@ -3,8 +3,9 @@
 #include "dsp/CrossoverNetwork.h"
 #include "dsp/EnvelopeFollower.h"
 
+#include "dsp/SettingsCache.h"
+
 #include <array>
-#include <limits>
 
 namespace orvane
 {
@@ -44,12 +45,11 @@ public:
 
     /** What process derives from the settings and the rate, kept until one of
         them changes: the designs depend on nothing else, so they come out the
-        same. NaN rate until the first block.
+        same.
     */
     struct Derived
     {
-        std::array<double, 25> settings{};
-        double sampleRate = std::numeric_limits<double>::quiet_NaN();
+        SettingsCache<26> inputs; ///< the settings, then the rate
         std::array<double, 4> quietEdge{}, makeupGain{};
         double knee = 0.0, outGain = 1.0;
     };
@@ -69,7 +69,7 @@ public:
     static double rangeAmount (double overDb, double kneeDb) noexcept;
 
 private:
-    std::array<double, 25> currentSettings() const noexcept;
+    std::array<double, 26> currentSettings() const noexcept;
     void derive() noexcept;
 };
 

@@ -1,7 +1,7 @@
 #include "SplitDeEsser.h"
 
-#include "dsp/BiquadPair.h"
 #include "dsp/Decibels.h"
+#include "dsp/StereoSection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,20 +50,19 @@ void SplitDeEsser::process (double* const* channels, int numChannels, int numSam
     const double attack = attackCoef, release = releaseCoef;
     struct
     {
-        BiquadPair detector, lowPass1, lowPass2, highPass1, highPass2;
-    } pairs{BiquadPair::of (detectors[0], detectors[1]),
-            BiquadPair::of (splits[0].lowPass1, splits[1].lowPass1),
-            BiquadPair::of (splits[0].lowPass2, splits[1].lowPass2),
-            BiquadPair::of (splits[0].highPass1, splits[1].highPass1),
-            BiquadPair::of (splits[0].highPass2, splits[1].highPass2)};
+        StereoSection detector, lowPass1, lowPass2, highPass1, highPass2;
+    } pairs{StereoSection::of (detectors[0], detectors[1]),
+            StereoSection::of (splits[0].lowPass1, splits[1].lowPass1),
+            StereoSection::of (splits[0].lowPass2, splits[1].lowPass2),
+            StereoSection::of (splits[0].highPass1, splits[1].highPass1),
+            StereoSection::of (splits[0].highPass2, splits[1].highPass2)};
 
     // Two channels run as the two lanes of one register.
     for (int i = 0; i < numSamples && numChannels == 2; ++i)
     {
-        using Pair = BiquadPair::Pair;
-        const Pair x{channels[0][i], channels[1][i]};
-        const Pair d = pairs.detector.process (x);
-        const double peak = std::max (std::max (0.0, std::abs (d[0])), std::abs (d[1]));
+        const StereoPair x = StereoPair::of (channels[0][i], channels[1][i]);
+        const StereoPair d = pairs.detector.process (x);
+        const double peak = d.linkedPeak();
 
         env = peak + (env - peak) * (peak > env ? attack : release);
 
@@ -73,7 +72,7 @@ void SplitDeEsser::process (double* const* channels, int numChannels, int numSam
         maxRed = std::max (maxRed, reduction);
         const double g = reduction == 0.0 ? 1.0 : amplitudeOf (-reduction);
 
-        Pair y;
+        StereoPair y;
         if (listen)
             y = d;
         else if (wide)
@@ -82,8 +81,8 @@ void SplitDeEsser::process (double* const* channels, int numChannels, int numSam
             y = pairs.lowPass2.process (pairs.lowPass1.process (x)) + g * pairs.highPass2.process (pairs.highPass1.process (x));
 
         y = y * outGain;
-        channels[0][i] = y[0];
-        channels[1][i] = y[1];
+        y.storeLeft (channels[0] + i);
+        y.storeRight (channels[1] + i);
     }
 
     for (int i = 0; i < numSamples && numChannels < 2; ++i)

@@ -1,10 +1,11 @@
 #include "NubrelEngine.h"
 
+#include "dsp/ActiveBands.h"
 #include "dsp/Decibels.h"
+#include "dsp/StereoSplitter.h"
 
 #include <algorithm>
 #include <cmath>
-#include <emmintrin.h>
 #include <limits>
 
 namespace orvane
@@ -48,110 +49,19 @@ namespace
 {
 constexpr double twoPi = 6.283185307179586476925286766559;
 
-/** One section's coefficients in both lanes. */
-struct PairSection
-{
-    __m128d b0, b1, b2, a1, a2;
-
-    explicit PairSection (const BiquadSection& s) noexcept
-        : b0 (_mm_set1_pd (s.b0))
-        , b1 (_mm_set1_pd (s.b1))
-        , b2 (_mm_set1_pd (s.b2))
-        , a1 (_mm_set1_pd (s.a1))
-        , a2 (_mm_set1_pd (s.a2))
-    {
-    }
-};
-
-/** Both channels' states of one section: lane 0 the left, lane 1 the right.
-    With one channel both lanes run the left one and only lane 0 goes back.
-*/
-struct PairState
-{
-    __m128d z1, z2;
-
-    PairState (const BiquadSection& left, const BiquadSection& right) noexcept
-        : z1 (_mm_set_pd (right.z1, left.z1))
-        , z2 (_mm_set_pd (right.z2, left.z2))
-    {
-    }
-
-    void storeTo (BiquadSection& left, BiquadSection& right, bool stereo) const noexcept
-    {
-        _mm_storel_pd (&left.z1, z1);
-        _mm_storel_pd (&left.z2, z2);
-        if (stereo)
-        {
-            _mm_storeh_pd (&right.z1, z1);
-            _mm_storeh_pd (&right.z2, z2);
-        }
-    }
-};
-
-/** BiquadSection::process in both lanes: the same operations in the same order. */
-inline __m128d run (const PairSection& c, PairState& s, __m128d x) noexcept
-{
-    const __m128d y = _mm_add_pd (_mm_mul_pd (c.b0, x), s.z1);
-    s.z1 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (c.b1, x), _mm_mul_pd (c.a1, y)), s.z2);
-    s.z2 = _mm_sub_pd (_mm_mul_pd (c.b2, x), _mm_mul_pd (c.a2, y));
-    return y;
-}
-
-/** The larger magnitude of the two lanes, as max (max (0, |left|), |right|). */
-inline double linkedPeak (__m128d v) noexcept
-{
-    alignas (16) double lanes[2];
-    _mm_store_pd (lanes, v);
-    return std::max (std::max (0.0, std::abs (lanes[0])), std::abs (lanes[1]));
-}
-
-/** Every section of the network of both channels, as pairs. */
-struct PairCrossover
-{
-    PairSection lp, hp;
-    PairState lp1, lp2, hp1, hp2;
-
-    PairCrossover (const Lr4Crossover& left, const Lr4Crossover& right) noexcept
-        : lp (left.lowPass1)
-        , hp (left.highPass1)
-        , lp1 (left.lowPass1, right.lowPass1)
-        , lp2 (left.lowPass2, right.lowPass2)
-        , hp1 (left.highPass1, right.highPass1)
-        , hp2 (left.highPass2, right.highPass2)
-    {
-    }
-
-    void split (__m128d x, __m128d& low, __m128d& high) noexcept
-    {
-        low = run (lp, lp2, run (lp, lp1, x));
-        high = run (hp, hp2, run (hp, hp1, x));
-    }
-
-    void storeTo (Lr4Crossover& left, Lr4Crossover& right, bool stereo) const noexcept
-    {
-        lp1.storeTo (left.lowPass1, right.lowPass1, stereo);
-        lp2.storeTo (left.lowPass2, right.lowPass2, stereo);
-        hp1.storeTo (left.highPass1, right.highPass1, stereo);
-        hp2.storeTo (left.highPass2, right.highPass2, stereo);
-    }
-};
-
 // Up to this many samples go through each stage before the next one; the
 // peaking redesign rhythm ends every run.
 constexpr int runLength = 16;
 } // namespace
 
-std::array<double, 28> NubrelEngine::currentSettings() const noexcept
+std::array<double, 29> NubrelEngine::currentSettings() const noexcept
 {
-    return {crossoverHz[0], crossoverHz[1], crossoverHz[2], thresholdDb[0], thresholdDb[1], thresholdDb[2], thresholdDb[3], ratio[0], ratio[1], ratio[2], ratio[3], makeupDb[0], makeupDb[1], makeupDb[2], makeupDb[3], attackMs, releaseMs, kneeDb, mix, outputDb, floatHz[0], floatHz[1], floatQ[0], floatQ[1], floatThresholdDb[0], floatThresholdDb[1], floatRangeDb[0], floatRangeDb[1]};
+    return {crossoverHz[0], crossoverHz[1], crossoverHz[2], thresholdDb[0], thresholdDb[1], thresholdDb[2], thresholdDb[3], ratio[0], ratio[1], ratio[2], ratio[3], makeupDb[0], makeupDb[1], makeupDb[2], makeupDb[3], attackMs, releaseMs, kneeDb, mix, outputDb, floatHz[0], floatHz[1], floatQ[0], floatQ[1], floatThresholdDb[0], floatThresholdDb[1], floatRangeDb[0], floatRangeDb[1], sampleRate};
 }
 
 void NubrelEngine::derive() noexcept
 {
     auto& k = derived;
-    k.settings = currentSettings();
-    k.sampleRate = sampleRate;
-
     designCrossovers (crossovers, crossoverHz[0], crossoverHz[1], crossoverHz[2], sampleRate);
 
     const auto coefficients = attackReleaseCoefficients (attackMs, releaseMs, sampleRate);
@@ -217,7 +127,7 @@ void NubrelEngine::designPeakingAt (std::size_t f, double gainDb) noexcept
 
 void NubrelEngine::process (double* const* channels, int numChannels, int numSamples) noexcept
 {
-    if (!(derived.sampleRate == sampleRate && derived.settings == currentSettings()))
+    if (derived.inputs.changed (currentSettings()))
         derive();
 
     const auto& k = derived;
@@ -239,29 +149,19 @@ void NubrelEngine::process (double* const* channels, int numChannels, int numSam
 
     // Filter and envelope states live in locals for the block: the audio
     // arrays cannot alias them, so nothing is reloaded per sample.
-    auto& net = crossovers;
-    PairCrossover mid (net.midSplit[0], net.midSplit[r]);
-    PairCrossover low (net.lowSplit[0], net.lowSplit[r]);
-    PairCrossover high (net.highSplit[0], net.highSplit[r]);
-    const PairSection lowAllPass (net.lowBranchAllPass[0]), highAllPass (net.highBranchAllPass[0]);
-    PairState lowAllPassState (net.lowBranchAllPass[0], net.lowBranchAllPass[r]);
-    PairState highAllPassState (net.highBranchAllPass[0], net.highBranchAllPass[r]);
-    const PairSection detectorA (floatDetectors[0][0]), detectorB (floatDetectors[1][0]);
-    PairState detectorAState (floatDetectors[0][0], floatDetectors[0][r]);
-    PairState detectorBState (floatDetectors[1][0], floatDetectors[1][r]);
-    PairState peakingAState (floatPeaking[0][0], floatPeaking[0][r]);
-    PairState peakingBState (floatPeaking[1][0], floatPeaking[1][r]);
+    StereoSplitter split (crossovers, stereo);
+    StereoSection detectorA = StereoSection::of (floatDetectors[0][0], floatDetectors[0][r]);
+    StereoSection detectorB = StereoSection::of (floatDetectors[1][0], floatDetectors[1][r]);
+    auto peakingAState = StereoSection::State::of (floatPeaking[0][0], floatPeaking[0][r]);
+    auto peakingBState = StereoSection::State::of (floatPeaking[1][0], floatPeaking[1][r]);
 
     std::array<EnvelopeFollower, 4> bandEnv = bandEnvelopes;
     std::array<EnvelopeFollower, 2> floatEnv = floatEnvelopes;
     std::array<double, 2> floatGain{};
     uint32_t counter = redesignCounter;
 
-    const __m128d mixPair = _mm_set1_pd (mix);
-    const __m128d outputPair = _mm_set1_pd (k.outputGain);
-
-    __m128d bands[runLength][4];
-    __m128d detected[runLength][2];
+    StereoPair bands[runLength][4];
+    StereoPair detected[runLength][2];
     double gains[runLength][4];
 
     for (int start = 0; start < numSamples;)
@@ -272,44 +172,29 @@ void NubrelEngine::process (double* const* channels, int numChannels, int numSam
         for (int i = 0; i < length; ++i)
         {
             const int n = start + i;
-            const __m128d x = _mm_set_pd (right[n], left[n]);
-            __m128d lowHalf, highHalf;
-            mid.split (x, lowHalf, highHalf);
-            low.split (run (lowAllPass, lowAllPassState, lowHalf), bands[i][0], bands[i][1]);
-            high.split (run (highAllPass, highAllPassState, highHalf), bands[i][2], bands[i][3]);
-            detected[i][0] = run (detectorA, detectorAState, x);
-            detected[i][1] = run (detectorB, detectorBState, x);
+            const StereoPair x = StereoPair::of (left[n], right[n]);
+            split.split (x, bands[i]);
+            detected[i][0] = detectorA.process (x);
+            detected[i][1] = detectorB.process (x);
         }
 
         // Envelopes in sample order; the bands above their quiet edge and the
         // floating bands between idle and full are listed and their logarithms
         // and gains worked out stage by stage, so that the calls of a stage do
         // not wait on one another.
-        int active[runLength * 4];
-        int activeCount = 0;
-        double value[runLength * 4];
+        ActiveBands<runLength> active;
+        double* value = active.envelope;
         int floating[runLength * 2];
         int floatingCount = 0;
         double floatValue[runLength * 2];
         for (int i = 0; i < length; ++i)
         {
-            for (std::size_t b = 0; b < 4; ++b)
-            {
-                const int slot = i * 4 + (int) b;
-                const double env = std::max (bandEnv[b].step (linkedPeak (bands[i][b])), levelFloor);
-                if (env <= k.quietEdge[b])
-                {
-                    gains[i][b] = k.makeupGain[b];
-                    continue;
-                }
-                value[slot] = env;
-                active[activeCount++] = slot;
-            }
+            active.add (i, bands[i], bandEnv, k.quietEdge, k.makeupGain, gains[i]);
 
             for (std::size_t f = 0; f < 2; ++f)
             {
                 const int slot = i * 2 + (int) f;
-                const double env = std::max (floatEnv[f].step (linkedPeak (detected[i][f])), levelFloor);
+                const double env = std::max (floatEnv[f].step (detected[i][f].linkedPeak()), levelFloor);
                 if (env <= k.floatIdle[f])
                     floatValue[slot] = 0.0;
                 else if (env >= k.floatFull[f])
@@ -322,18 +207,18 @@ void NubrelEngine::process (double* const* channels, int numChannels, int numSam
             }
         }
 
-        for (int j = 0; j < activeCount; ++j)
+        for (int j = 0; j < active.count; ++j)
         {
-            const int slot = active[j];
+            const int slot = active.slots[j];
             const auto b = (std::size_t) (slot & 3);
             const double gr = softKneeGainDb (levelDb (value[slot]) - thresholdDb[b], k.slope[b], kneeDb);
             bandMax[b] = std::max (bandMax[b], -gr);
             value[slot] = (gr + makeupDb[b]) * ln10Over20;
         }
 
-        for (int j = 0; j < activeCount; ++j)
+        for (int j = 0; j < active.count; ++j)
         {
-            const int slot = active[j];
+            const int slot = active.slots[j];
             gains[slot >> 2][slot & 3] = std::exp (value[slot]);
         }
 
@@ -357,36 +242,31 @@ void NubrelEngine::process (double* const* channels, int numChannels, int numSam
 
         counter += (uint32_t) length;
 
-        // Band gains, the floating bands and the mix.
-        const PairSection peakingA (floatPeaking[0][0]), peakingB (floatPeaking[1][0]);
+        // Band gains, the floating bands (as the redesign above left them) and the mix.
+        const auto peakingA = StereoSection::Coefficients::of (floatPeaking[0][0], floatPeaking[0][0]);
+        const auto peakingB = StereoSection::Coefficients::of (floatPeaking[1][0], floatPeaking[1][0]);
         for (int i = 0; i < length; ++i)
         {
             const int n = start + i;
             const auto* b = bands[i];
-            const __m128d dry = _mm_add_pd (_mm_add_pd (_mm_add_pd (b[0], b[1]), b[2]), b[3]);
-            const __m128d wet = _mm_add_pd (_mm_add_pd (_mm_add_pd (_mm_mul_pd (_mm_set1_pd (gains[i][0]), b[0]),
-                                                                    _mm_mul_pd (_mm_set1_pd (gains[i][1]), b[1])),
-                                                        _mm_mul_pd (_mm_set1_pd (gains[i][2]), b[2])),
-                                            _mm_mul_pd (_mm_set1_pd (gains[i][3]), b[3]));
-            const __m128d y = run (peakingB, peakingBState, run (peakingA, peakingAState, wet));
-            const __m128d out = _mm_mul_pd (_mm_add_pd (_mm_mul_pd (_mm_sub_pd (y, dry), mixPair), dry), outputPair);
-            _mm_storel_pd (left + n, out);
+            const StereoPair dry = b[0] + b[1] + b[2] + b[3];
+            const StereoPair wet = gains[i][0] * b[0] + gains[i][1] * b[1] + gains[i][2] * b[2] + gains[i][3] * b[3];
+            const StereoPair y = StereoSection::run (peakingB, peakingBState, StereoSection::run (peakingA, peakingAState, wet));
+            const StereoPair out = ((y - dry) * mix + dry) * k.outputGain;
+            out.storeLeft (left + n);
             if (stereo)
-                _mm_storeh_pd (right + n, out);
+                out.storeRight (right + n);
         }
 
         start += length;
     }
 
-    mid.storeTo (net.midSplit[0], net.midSplit[1], stereo);
-    low.storeTo (net.lowSplit[0], net.lowSplit[1], stereo);
-    high.storeTo (net.highSplit[0], net.highSplit[1], stereo);
-    lowAllPassState.storeTo (net.lowBranchAllPass[0], net.lowBranchAllPass[1], stereo);
-    highAllPassState.storeTo (net.highBranchAllPass[0], net.highBranchAllPass[1], stereo);
-    detectorAState.storeTo (floatDetectors[0][0], floatDetectors[0][1], stereo);
-    detectorBState.storeTo (floatDetectors[1][0], floatDetectors[1][1], stereo);
-    peakingAState.storeTo (floatPeaking[0][0], floatPeaking[0][1], stereo);
-    peakingBState.storeTo (floatPeaking[1][0], floatPeaking[1][1], stereo);
+    const bool mono = !stereo;
+    split.store (crossovers);
+    detectorA.storeStates (floatDetectors[0][0], floatDetectors[0][1], mono);
+    detectorB.storeStates (floatDetectors[1][0], floatDetectors[1][1], mono);
+    peakingAState.store (floatPeaking[0][0], floatPeaking[0][1], mono);
+    peakingBState.store (floatPeaking[1][0], floatPeaking[1][1], mono);
 
     for (std::size_t b = 0; b < 4; ++b)
         bandEnvelopes[b].value = bandEnv[b].value;

@@ -3,6 +3,7 @@
 #include "dsp/BiquadSection.h"
 #include "dsp/CrossoverNetwork.h"
 #include "dsp/EnvelopeFollower.h"
+#include "dsp/SettingsCache.h"
 
 #include <array>
 #include <atomic>
@@ -57,12 +58,11 @@ public:
 
     /** What process derives from the settings and the rate, kept until one of
         them changes: the designs depend on nothing else, so they come out the
-        same. NaN rate until the first block.
+        same.
     */
     struct Derived
     {
-        std::array<double, 28> settings{};
-        double sampleRate = std::numeric_limits<double>::quiet_NaN();
+        SettingsCache<29> inputs; ///< the settings, then the rate
         std::array<double, 4> slope{}, quietEdge{}, makeupGain{};
         std::array<double, 2> floatIdle{}, floatFull{};
         std::array<double, 2> peakingCos{}, peakingSin{}; ///< of each floating band's frequency
@@ -84,7 +84,7 @@ public:
     void process (double* const* channels, int numChannels, int numSamples) noexcept;
 
 private:
-    std::array<double, 28> currentSettings() const noexcept;
+    std::array<double, 29> currentSettings() const noexcept;
     void derive() noexcept;
     void designPeakingAt (std::size_t band, double gainDb) noexcept;
 };

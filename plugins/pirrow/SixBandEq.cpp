@@ -1,8 +1,10 @@
 #include "SixBandEq.h"
 
+#include "dsp/StereoSection.h"
+
 #include <algorithm>
 #include <cmath>
-#include <emmintrin.h>
+#include <utility>
 
 namespace orvane
 {
@@ -81,57 +83,43 @@ void SixBandEq::clear() noexcept
 
 namespace
 {
-/** Coefficients of one section in both lanes. */
-struct PairCoefficients
-{
-    __m128d b0, b1, b2, a1, a2;
-};
-
-/** count sections in series over both channels at once, lane 0 the left
-    channel, lane 1 the right: per lane the same operations in the same order
-    as BiquadSection::process, so the same bits. With one channel both lanes
-    carry the left one and only lane 0 is written back.
+/** Count sections in series over both channels at once, lane 0 the left
+    channel, lane 1 the right. With one channel both lanes carry the left one
+    and only lane 0 is written back.
 */
 template <int Count>
-void runSections (const PairCoefficients* c, BiquadSection* const* left, BiquadSection* const* right, double* l, double* r, int numSamples, double outGain) noexcept
+void runSections (BiquadSection* const* left, BiquadSection* const* right, double* l, double* r, int numSamples, double outGain) noexcept
 {
-    __m128d z1[Count > 0 ? Count : 1], z2[Count > 0 ? Count : 1];
+    StereoSection pairs[Count > 0 ? Count : 1];
     for (int j = 0; j < Count; ++j)
-    {
-        z1[j] = _mm_set_pd (right[j]->z1, left[j]->z1);
-        z2[j] = _mm_set_pd (right[j]->z2, left[j]->z2);
-    }
+        pairs[j] = StereoSection::of (*left[j], *right[j]);
 
-    const __m128d gain = _mm_set1_pd (outGain);
     const bool stereo = r != l;
-
     for (int i = 0; i < numSamples; ++i)
     {
-        __m128d x = _mm_set_pd (r[i], l[i]);
+        StereoPair x = StereoPair::of (l[i], r[i]);
         for (int j = 0; j < Count; ++j)
-        {
-            const __m128d y = _mm_add_pd (_mm_mul_pd (c[j].b0, x), z1[j]);
-            z1[j] = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (c[j].b1, x), _mm_mul_pd (c[j].a1, y)), z2[j]);
-            z2[j] = _mm_sub_pd (_mm_mul_pd (c[j].b2, x), _mm_mul_pd (c[j].a2, y));
-            x = y;
-        }
-        x = _mm_mul_pd (x, gain);
-        _mm_storel_pd (l + i, x);
+            x = pairs[j].process (x);
+        x = x * outGain;
+        x.storeLeft (l + i);
         if (stereo)
-            _mm_storeh_pd (r + i, x);
+            x.storeRight (r + i);
     }
 
     for (int j = 0; j < Count; ++j)
-    {
-        _mm_storel_pd (&left[j]->z1, z1[j]);
-        _mm_storel_pd (&left[j]->z2, z2[j]);
-        if (stereo)
-        {
-            _mm_storeh_pd (&right[j]->z1, z1[j]);
-            _mm_storeh_pd (&right[j]->z2, z2[j]);
-        }
-    }
+        pairs[j].storeStates (*left[j], *right[j], !stereo);
 }
+
+using RunSections = void (*) (BiquadSection* const*, BiquadSection* const*, double*, double*, int, double) noexcept;
+
+template <std::size_t... Counts>
+constexpr std::array<RunSections, sizeof...(Counts)> runnersFor (std::index_sequence<Counts...>) noexcept
+{
+    return {&runSections<(int) Counts>...};
+}
+
+/** runSections for 0 to 8 sections. */
+constexpr auto runners = runnersFor (std::make_index_sequence<9>{});
 } // namespace
 
 void SixBandEq::process (double* const* channels, int numChannels, int numSamples) noexcept
@@ -196,7 +184,6 @@ void SixBandEq::process (double* const* channels, int numChannels, int numSample
     if (count == 0 && outGain == 1.0)
         return;
 
-    PairCoefficients c[8];
     BiquadSection* left[8];
     BiquadSection* right[8];
     const size_t rightSet = channelCount == 2 ? 1 : 0;
@@ -204,42 +191,11 @@ void SixBandEq::process (double* const* channels, int numChannels, int numSample
     {
         left[j] = &sections[0][(size_t) order[j]];
         right[j] = &sections[rightSet][(size_t) order[j]];
-        c[j] = {_mm_set1_pd (left[j]->b0), _mm_set1_pd (left[j]->b1), _mm_set1_pd (left[j]->b2), _mm_set1_pd (left[j]->a1), _mm_set1_pd (left[j]->a2)};
     }
 
     double* l = channels[0];
     double* r = channelCount == 2 ? channels[1] : channels[0];
-
-    switch (count)
-    {
-        case 0:
-            runSections<0> (c, left, right, l, r, numSamples, outGain);
-            break;
-        case 1:
-            runSections<1> (c, left, right, l, r, numSamples, outGain);
-            break;
-        case 2:
-            runSections<2> (c, left, right, l, r, numSamples, outGain);
-            break;
-        case 3:
-            runSections<3> (c, left, right, l, r, numSamples, outGain);
-            break;
-        case 4:
-            runSections<4> (c, left, right, l, r, numSamples, outGain);
-            break;
-        case 5:
-            runSections<5> (c, left, right, l, r, numSamples, outGain);
-            break;
-        case 6:
-            runSections<6> (c, left, right, l, r, numSamples, outGain);
-            break;
-        case 7:
-            runSections<7> (c, left, right, l, r, numSamples, outGain);
-            break;
-        default:
-            runSections<8> (c, left, right, l, r, numSamples, outGain);
-            break;
-    }
+    runners[(size_t) count](left, right, l, r, numSamples, outGain);
 
     // Finite but huge 64-bit input can overflow a section into inf/NaN, which
     // would then stay in its memory and mute the output for good; restart the

@@ -37,13 +37,6 @@ double meanSquareAt (double db) noexcept
 void RiderState::derive() noexcept
 {
     auto& k = derived;
-    k.sampleRate = sampleRate;
-    k.speed = speed;
-    k.outputDb = outputDb;
-    k.sensDb = sensDb;
-    k.targetDb = targetDb;
-    k.rangeDb = rangeDb;
-
     const double fs = sampleRate;
     k.a = std::exp (-1.0 / (0.3 * fs));
     const double rideMs = 2000.0 * std::pow (0.03, speed / 100.0);
@@ -69,8 +62,7 @@ void RiderState::process (double* const* channels, int channelCount, int sampleC
         return;
 
     auto& k = derived;
-    if (!(k.sampleRate == sampleRate && k.speed == speed && k.outputDb == outputDb
-          && k.sensDb == sensDb && k.targetDb == targetDb && k.rangeDb == rangeDb))
+    if (k.inputs.changed ({sampleRate, speed, outputDb, sensDb, targetDb, rangeDb}))
         derive();
 
     detectorCoefficient = k.a;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <limits>
+#include "dsp/SettingsCache.h"
 
 namespace orvane
 {
@@ -38,12 +38,11 @@ struct RiderState
     void process (double* const* channels, int channelCount, int sampleCount) noexcept;
 
     /** What process derives from the settings and the rate, kept until one of
-        them changes (NaN until the first block).
+        them changes.
     */
     struct Derived
     {
-        double sampleRate = std::numeric_limits<double>::quiet_NaN();
-        double speed = 0.0, outputDb = 0.0, sensDb = 0.0, targetDb = 0.0, rangeDb = 0.0;
+        SettingsCache<6> inputs;                                       ///< rate, speed, output, sensitivity, target, range
         double a = 0.0, d = 0.0, e = 0.0, o = 1.0;                     ///< detector, ride, release, output
         double quiet = 0.0, heard = 0.0, rideUp = 0.0, rideDown = 0.0; ///< mean-square edges
     };

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The same bits whatever the build. Builds the core and effect tests and every
+# bundle twice more: with -march=x86-64-v3 (as distributions build; fused
+# multiply-adds and AVX2 within the compiler's reach) in build-v3/, and with
+# ORVANE_PLAIN_SIMD=ON (the plain form of every SIMD path) in build-plain/.
+# Runs those tests in each, then renders the bench signal through every
+# bundle of each and compares the bits with the default build's renders, the
+# default build's own also with ORVANE_SIMD=baseline (AVX2 forms off).
+#   scripts/test-march.sh [ctest options...]
+# ORVANE_JOBS limits the parallel jobs; ORVANE_V3_BUILD_DIR and
+# ORVANE_PLAIN_BUILD_DIR move the build folders.
+set -euo pipefail
+source "$(dirname "$0")/configure.sh"
+
+labels='^(core|plugins)$'
+plugin_targets=$(sed -n 's/^ *orvane_add_plugin *( *\([A-Za-z0-9]*\).*/\1_VST3/p' "$here"/plugins/*/CMakeLists.txt)
+
+orvane_build "$build"
+# The test executables behind those labels, by the default build's list.
+test_targets=$(ctest --test-dir "$build" -L "$labels" --show-only=json-v1 | python3 -c '
+import json, os, sys
+tests = json.load(sys.stdin)["tests"]
+print(" ".join(sorted({os.path.basename(t["command"][0]) for t in tests if "command" in t})))')
+
+reference="$build/bitexact-march"
+rm -rf "$reference" "$reference-baseline"
+"$build/bench/bitexact/orvane_bitexact" --out "$reference"
+ORVANE_SIMD=baseline "$build/bench/bitexact/orvane_bitexact" --out "$reference-baseline"
+"$build/bench/bitexact/orvane_bitexact" --compare "$reference" "$reference-baseline"
+
+variant() {
+    local dir="$1"; shift
+    orvane_build "$dir" "$@" -- --target orvane_bitexact $plugin_targets $test_targets
+    ctest --test-dir "$dir" --output-on-failure --parallel "${ORVANE_JOBS:-4}" -L "$labels" "${ctest_args[@]}"
+    rm -rf "$dir/bitexact"
+    "$dir/bench/bitexact/orvane_bitexact" --out "$dir/bitexact"
+    "$dir/bench/bitexact/orvane_bitexact" --compare "$reference" "$dir/bitexact"
+}
+
+ctest_args=("$@")
+variant "${ORVANE_V3_BUILD_DIR:-$here/build-v3}" -DCMAKE_CXX_FLAGS=-march=x86-64-v3 -DCMAKE_C_FLAGS=-march=x86-64-v3
+variant "${ORVANE_PLAIN_BUILD_DIR:-$here/build-plain}" -DORVANE_PLAIN_SIMD=ON
