@@ -65,6 +65,10 @@ function(orvane_add_plugin class)
         target_link_options(${class}_VST3 PRIVATE
             -Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/vst3-exports.map)
     endif()
+    # The wrappers are JUCE's code: line tables only under a sanitizer.
+    foreach(kind ${ARG_FORMATS})
+        target_compile_options(${class}_${kind} PRIVATE ${ORVANE_JUCE_DEBUG_OPTIONS})
+    endforeach()
     orvane_set_warnings(${class})
     set_property(GLOBAL APPEND PROPERTY ORVANE_PLUGINS ${class})
 endfunction()
