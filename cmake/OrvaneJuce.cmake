@@ -12,6 +12,15 @@
 # A target links exactly one of them: orvane_core hands on orvane_juce, or
 # orvane_juce_host to a target whose ORVANE_TEST_JUCE property is on.
 
+# Static libraries only name their objects (thin archives) instead of holding
+# a second copy of them; instrumented, JUCE's alone would be 300 MB more.
+if(NOT WIN32)
+    foreach(lang C CXX)
+        set(CMAKE_${lang}_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+        set(CMAKE_${lang}_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+    endforeach()
+endif()
+
 find_package(PkgConfig REQUIRED)
 if(WIN32)
     # Static archives only: an import library (zlib's libz.dll.a) would make

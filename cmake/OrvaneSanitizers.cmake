@@ -12,6 +12,12 @@ if(ORVANE_SANITIZER)
     else()
         set(ORVANE_JUCE_DEBUG_OPTIONS -g1)
     endif()
+    # Every bundle links all of JUCE; instrumented, the parts it never calls
+    # (and their checks' static data) would be 250 MB a bundle.
+    if(NOT ORVANE_FUZZ)
+        add_compile_options(-ffunction-sections -fdata-sections)
+        add_link_options(-Wl,--gc-sections)
+    endif()
 endif()
 
 # ORVANE_FUZZ=ON (clang, with ORVANE_SANITIZER=address,undefined) gives every

@@ -78,7 +78,8 @@ orvane_on_exit orvane_stage_abort
 
 # orvane_ctest_outcomes DIR CONSOLE-LOG: one tab-separated line per test run:
 #   name  status  reason  ran  marker  tracer  other
-# status is ctest's (Passed, Failed, Skipped, Timeout, Exception, Not Run);
+# status is ctest's (Passed, Failed, Skipped, Timeout, Exception for a crash,
+# Not Run);
 # reason the first line of a skip's message; ran 1 when the output reached a
 # test body ("[ RUN      ]"); marker 1 when it printed "[  FAILED  ]"; tracer 1
 # when LeakSanitizer's tracer died; other 1 on any other sanitizer report.
@@ -107,7 +108,8 @@ orvane_ctest_outcomes() {
             sub(/^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: +/, "", line)
             n = line; sub(/ .*/, "", n)
             status = line; sub(/^[^ ]+[ .]*(\*\*\*)?/, "", status)
-            if (status ~ /^Exception/) status = "Exception"
+            # A crash reads "***Exception: SegFault" or "Subprocess aborted***Exception:".
+            if (status ~ /Exception/) status = "Exception"
             else if (status ~ /^Not Run/) status = "Not Run"
             else sub(/ .*/, "", status)
             r = reason[n]; if (r == "" || r ~ /^\[  SKIPPED \]/) r = "no reason given"
