@@ -15,21 +15,17 @@ orvane_build "$asan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DORVANE_SANITIZER=address,undefined -DORVANE_BUILD_BENCH=OFF -- --target orvane_asan_tests
 
 orvane_display
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1"
+# LeakSanitizer's tracer died at exit ("Tracer caught signal 11") in tests
+# that load bundles: GCC 12's runtime takes a thread-local block that glibc
+# placed on the heap at 16 bytes past a page boundary for one with its own
+# header in front, reads a bogus range from the heap chunk before it and
+# crashes scanning it (verbosity=2 shows "glibc >=2.19 suspected" and the
+# range). Without its __tls_get_addr hook those blocks are plain heap chunks
+# that glibc points to, so the scan still follows what they hold; and fewer
+# roots can only add leak reports, never hide one.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$here/scripts/ubsan.supp"
 export LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0"
-
-# LeakSanitizer stops every thread of the process at exit to scan their
-# stacks; its tracer can die doing so ("Tracer caught signal") and report a
-# fatal error of its own. A test whose body passed and whose only fault is
-# that one runs again alone, named in the stage line; any other fault beside
-# it fails the test as it is.
-lsan_tracer() {
-    [ "$1" = Failed ] && [ "$2" = 1 ] && [ "$3" = 0 ] && [ "$4" = 1 ] && [ "$5" = 0 ] &&
-        echo "LeakSanitizer's tracer died"
-    true
-}
-stage_second_chance=lsan_tracer
 mkdir -p "$asan_build/Testing"
 # Tests that watch a real window for its first frames run alone: the
 # instrumented build is slow enough that neighbours would starve them.
