@@ -22,27 +22,20 @@ orvane_jobs() {
     echo "$jobs"
 }
 
-# Compilers one build starts: ORVANE_JOBS, else what free memory allows. An
-# instrumented compile of JUCE's modules takes up to 2 GB, a plain one 1.2 GB.
-orvane_build_jobs() {
-    if [ -n "${ORVANE_JOBS:-}" ]; then
-        echo "$ORVANE_JOBS"
-    elif [ "$1" = sanitizer ]; then
-        orvane_jobs 2000
+# orvane_build_jobs heavy|plain: compilers one build starts: ORVANE_JOBS,
+# else what free memory allows. An instrumented compile of JUCE's modules
+# takes up to 2 GB, a plain one 1.2 GB.
+# orvane_test_jobs heavy|plain: tests run side by side: ORVANE_TEST_JOBS,
+# else about 1 GB a test process under a sanitizer (or wine), 500 MB otherwise.
+orvane_build_jobs() { orvane_sized_jobs "${ORVANE_JOBS:-}" 2000 1200 "$1"; }
+orvane_test_jobs() { orvane_sized_jobs "${ORVANE_TEST_JOBS:-}" 1000 500 "$1"; }
+orvane_sized_jobs() {
+    if [ -n "$1" ]; then
+        echo "$1"
+    elif [ "$4" = heavy ]; then
+        orvane_jobs "$2"
     else
-        orvane_jobs 1200
-    fi
-}
-
-# Tests run side by side: ORVANE_TEST_JOBS, else about 1 GB a test process
-# under a sanitizer (or wine) and 500 MB otherwise.
-orvane_test_jobs() {
-    if [ -n "${ORVANE_TEST_JOBS:-}" ]; then
-        echo "$ORVANE_TEST_JOBS"
-    elif [ "$1" = heavy ]; then
-        orvane_jobs 1000
-    else
-        orvane_jobs 500
+        orvane_jobs "$3"
     fi
 }
 
@@ -53,7 +46,7 @@ orvane_build() {
     while [ $# -gt 0 ] && [ "$1" != "--" ]; do configure+=("$1"); shift; done
     [ $# -gt 0 ] && shift
     options=("$@")
-    [[ " ${configure[*]} " =~ " -DORVANE_SANITIZER="[a-z] ]] && kind=sanitizer
+    [[ " ${configure[*]} " =~ " -DORVANE_SANITIZER="[a-z] ]] && kind=heavy
     local jobs
     jobs="$(orvane_build_jobs "$kind")"
     echo "building $dir with $jobs jobs"

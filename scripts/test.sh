@@ -16,7 +16,7 @@ orvane_stage_begin linux
 orvane_display
 if orvane_build "$build"; then
     mkdir -p "$build/Testing"
-    stage_test_jobs="$(orvane_test_jobs light)"
+    stage_test_jobs="$(orvane_test_jobs plain)"
     orvane_ctest_stage "$build" "$build/Testing/linux.log" --parallel "$stage_test_jobs" "$@" || true
 else
     orvane_stage_fail "the build in $build"
