@@ -31,7 +31,7 @@ orvane_stage_begin() {
     stage_open=1
 }
 
-orvane_stage_pass() { stage_passed=$((stage_passed + ${1:-1})); }
+orvane_stage_pass() { stage_passed=$((stage_passed + 1)); }
 # orvane_stage_skip REASON
 orvane_stage_skip() { stage_skipped=$((stage_skipped + 1)); stage_skip_reasons+=("$1"); }
 # orvane_stage_fail NAME [WHY]
@@ -145,6 +145,8 @@ orvane_ctest_stage() {
         rc=${PIPESTATUS[0]}
     fi
     orvane_ctest_outcomes "$dir" "$log" >"$log.outcomes"
+    # Second runs overwrite CTest's log of every test's output.
+    cp "$dir/Testing/Temporary/LastTest.log" "$log.output" 2>/dev/null || true
     if ! grep -qE "tests passed, [0-9]+ tests? failed out of [0-9]+" "$log"; then
         [ -z "${stage_quiet:-}" ] || cat "$log"
         orvane_stage_fail "ctest in $dir" "ran no tests, exit $rc"
