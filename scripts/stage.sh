@@ -141,8 +141,8 @@ orvane_ctest_stage() {
         ctest --test-dir "$dir" --output-on-failure "$@" >"$log" 2>&1 || rc=$?
         grep -E "tests passed|\*\*\*|Not Run" "$log" || true
     else
-        ctest --test-dir "$dir" --output-on-failure "$@" 2>&1 | tee "$log" || true
-        rc=${PIPESTATUS[0]}
+        # Under pipefail the pipeline fails with ctest's status.
+        ctest --test-dir "$dir" --output-on-failure "$@" 2>&1 | tee "$log" || rc=$?
     fi
     orvane_ctest_outcomes "$dir" "$log" >"$log.outcomes"
     # Second runs overwrite CTest's log of every test's output.
