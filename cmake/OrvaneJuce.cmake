@@ -1,10 +1,25 @@
-# JUCE's modules compiled once into static libraries that every plug-in, test
-# and tool links. Each plug-in module then compiles only JUCE's wrapper.
+# JUCE's modules compiled once for what ships and once for what tests it.
+# Each plug-in module then compiles only JUCE's wrapper.
 #
-#   orvane_juce       what the plug-ins, the key finder and the applications use
-#   orvane_juce_host  the same with VST3 hosting, for the test host and benchmark
+#   orvane_juce       static: what the plug-ins, the key finder and the
+#                     applications link
+#   orvane_juce_host  with VST3 hosting: every test executable, the test host
+#                     and the benchmark. A shared library off Windows, so the
+#                     many test executables do not each carry all of JUCE;
+#                     the bundles they load keep their own static, hidden
+#                     copy and never bind to it.
 #
-# A target links exactly one of them.
+# A target links exactly one of them: orvane_core hands on orvane_juce, or
+# orvane_juce_host to a target whose ORVANE_TEST_JUCE property is on.
+
+# Static libraries only name their objects (thin archives) instead of holding
+# a second copy of them; instrumented, JUCE's alone would be 300 MB more.
+if(NOT WIN32)
+    foreach(lang C CXX)
+        set(CMAKE_${lang}_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+        set(CMAKE_${lang}_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+    endforeach()
+endif()
 
 find_package(PkgConfig REQUIRED)
 if(WIN32)
@@ -37,9 +52,9 @@ if(WIN32)
     list(APPEND ORVANE_JUCE_DEFINITIONS FLAC__NO_DLL)
 endif()
 
-function(orvane_add_juce_library name)
+function(orvane_add_juce_library name type)
     cmake_parse_arguments(ARG "" "" "DEFINITIONS" ${ARGN})
-    add_library(${name} STATIC)
+    add_library(${name} ${type})
     target_link_libraries(${name}
         PRIVATE ${ORVANE_JUCE_MODULES}
         PUBLIC PkgConfig::ORVANE_SYSLIBS)
@@ -50,13 +65,23 @@ function(orvane_add_juce_library name)
         $<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>)
     target_compile_definitions(${name} INTERFACE
         $<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>)
-    set_target_properties(${name} PROPERTIES
-        POSITION_INDEPENDENT_CODE ON
-        C_VISIBILITY_PRESET hidden
-        CXX_VISIBILITY_PRESET hidden
-        VISIBILITY_INLINES_HIDDEN ON)
-    target_compile_options(${name} PRIVATE -w)
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    if(type STREQUAL "STATIC")
+        set_target_properties(${name} PROPERTIES
+            C_VISIBILITY_PRESET hidden
+            CXX_VISIBILITY_PRESET hidden
+            VISIBILITY_INLINES_HIDDEN ON)
+    endif()
+    target_compile_options(${name} PRIVATE -w ${ORVANE_JUCE_DEBUG_OPTIONS})
 endfunction()
 
-orvane_add_juce_library(orvane_juce DEFINITIONS JUCE_PLUGINHOST_VST3=0)
-orvane_add_juce_library(orvane_juce_host DEFINITIONS JUCE_PLUGINHOST_VST3=1)
+orvane_add_juce_library(orvane_juce STATIC DEFINITIONS JUCE_PLUGINHOST_VST3=0)
+# mingw cannot export all of JUCE from one DLL (more than 65535 symbols).
+if(WIN32)
+    orvane_add_juce_library(orvane_juce_host STATIC DEFINITIONS JUCE_PLUGINHOST_VST3=1)
+else()
+    orvane_add_juce_library(orvane_juce_host SHARED DEFINITIONS JUCE_PLUGINHOST_VST3=1)
+endif()
+
+# The JUCE library of the target being linked, for orvane_core to hand on.
+set(ORVANE_JUCE_SELECTED "$<IF:$<BOOL:$<TARGET_PROPERTY:ORVANE_TEST_JUCE>>,orvane_juce_host,orvane_juce>")

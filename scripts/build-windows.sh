@@ -10,14 +10,14 @@
 # source version: a second run rebuilds none of them.
 #
 #   scripts/build-windows.sh [cmake options...] [-- build options...]
-# ORVANE_JOBS limits the parallel jobs (default: every core).
+# ORVANE_JOBS limits the parallel jobs (default: what free memory allows).
 set -euo pipefail
 source "$(dirname "$0")/configure.sh"
 
 win_build="${ORVANE_WIN_BUILD_DIR:-$here/build-win}"
 deps_root="${ORVANE_MINGW_DEPS_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/orvane/mingw}"
 toolchain="$here/cmake/OrvaneMingwToolchain.cmake"
-jobs="${ORVANE_JOBS:-$(nproc)}"
+jobs="$(orvane_build_jobs plain)"
 # Bumped when a recipe below changes, so cached prefixes are rebuilt.
 recipe=1
 

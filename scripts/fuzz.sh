@@ -4,12 +4,13 @@
 # the saved state of every bundle through JUCE's VST3 hosting, the parameter
 # text reader and the key finder's audio file readers. Any crash, sanitizer
 # report, leak, timeout or excess memory fails the run; the input that did it
-# is kept in build-fuzz/fuzz-artifacts.
+# is kept in build-fuzz/fuzz-artifacts, with each run's log (stage "fuzz").
 #
 #   ORVANE_FUZZ_SECONDS   time per target and per bundle (default 8)
 set -euo pipefail
 source "$(dirname "$0")/configure.sh"
 
+orvane_stage_begin fuzz
 "$here/scripts/deps.sh" clang-14 libclang-rt-14-dev
 fuzz_build="${ORVANE_FUZZ_BUILD_DIR:-$here/build-fuzz}"
 CC=clang-14 CXX=clang++-14 orvane_build "$fuzz_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -40,13 +41,12 @@ fuzz() {
         tail -n 60 "$artifacts/$name.log"
         echo "$name: FAULT (exit $result), see $artifacts"
     fi
-    return $result
+    if [ $result -eq 0 ]; then orvane_stage_pass; else orvane_stage_fail "$name" "exit $result"; fi
 }
 
-status=0
-fuzz orvane_fuzz_param_text "$corpus/param_text" || status=1
-fuzz orvane_fuzz_audio_file "$corpus/audio_file" || status=1
+fuzz orvane_fuzz_param_text "$corpus/param_text"
+fuzz orvane_fuzz_audio_file "$corpus/audio_file"
 for seeds in "$corpus"/state/*/; do
-    ORVANE_FUZZ_BUNDLE="$(basename "$seeds")" fuzz orvane_fuzz_state "$seeds" || status=1
+    ORVANE_FUZZ_BUNDLE="$(basename "$seeds")" fuzz orvane_fuzz_state "$seeds"
 done
-exit $status
+orvane_stage_end

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs the test suite on the Windows build of scripts/build-windows.sh under
 # wine64, then installs that build with the installer's --install into the
-# same wine prefix. Closes with "N passed, N failed"; exits non-zero on any
-# failure. The Ardour tests and the ThreadSanitizer pass stay Linux-only.
+# same wine prefix: stage "windows". Closes with the stage line and
+# "N passed, N failed"; exits non-zero on any failure. The Ardour tests and
+# the ThreadSanitizer pass stay Linux-only. ctest's console is kept in
+# build-win/Testing/wine/ctest.log (failed tests run again: ctest.log.again).
 #
 # Everything runs in a wine prefix of its own inside the build folder, under
 # a display of its own (Xvfb + openbox). Without a display wine creates no
@@ -10,16 +12,21 @@
 # no posted message arrives; and JUCE 7.0.5 crashes when its Direct2D/DXGI
 # set-up finds no display. Wine has no "Segoe UI": Lato stands in for it.
 #
-# A wine process now and then never ends: every test has a hard timeout
-# (CTest's), and whatever fails or times out is run once more, logged.
+# Every test has a hard timeout (CTest's). No test passes by a second run: a
+# test that fails and then passes is a flake and fails the stage. The one
+# second chance is for a hang of wine itself: a test that timed out before
+# its output reached "[ RUN      ]" never entered a test body (nothing of
+# ours was on its stack past start-up), and it runs once more, alone, named
+# in the stage line. The installer check has the same rule: only a timeout
+# before it printed anything is run again.
 #
 #   scripts/test-windows.sh [ctest options...]
-# ORVANE_JOBS limits the parallel tests (default: every core).
+# ORVANE_TEST_JOBS limits the parallel tests (default: what memory allows).
 set -euo pipefail
 source "$(dirname "$0")/configure.sh"
 
+orvane_stage_begin windows
 win_build="${ORVANE_WIN_BUILD_DIR:-$here/build-win}"
-jobs="${ORVANE_JOBS:-$(nproc)}"
 
 packages=(wine wine64 xvfb openbox x11-utils wmctrl fonts-lato)
 missing=()
@@ -48,24 +55,8 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 log="$win_build/Testing/wine"
 mkdir -p "$log"
 
-cleanup() {
-    "$wineserver" -k 2>/dev/null || true
-    [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null
-    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
-    true
-}
-trap cleanup EXIT
-
-# A display number nobody holds.
-for n in $(seq 120 199); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
-done
-Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp >"$log/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$n"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >"$log/openbox.log" 2>&1 &
-wm_pid=$!
+orvane_start_xvfb "$log/xvfb.log"
+orvane_on_exit '"$wineserver" -k 2>/dev/null || true'
 
 # The prefix: booted once, then kept; its server stays up for the whole run.
 [ -f "$WINEPREFIX/system.reg" ] || "$wine" wineboot -i >"$log/wineboot.log" 2>&1
@@ -82,38 +73,15 @@ REGEDIT4
 EOF
 "$wine" regedit /S "$(cd "$log" && pwd)/fonts.reg" >/dev/null 2>&1
 
-# The suite. Tests that failed or timed out get one more run.
-start=$(date +%s)
-failed_list="$win_build/Testing/Temporary/LastTestsFailed.log"
-rm -f "$failed_list"
-set +e
-ctest --test-dir "$win_build" --parallel "$jobs" -LE ardour --output-on-failure "$@" >"$log/ctest.log" 2>&1
-first=$?
-set -e
-grep -E "tests passed|\(Failed\)|\(Timeout\)|\(Skipped\)|Not Run|Exception" "$log/ctest.log" || true
-total="$(sed -nE 's/.* tests failed out of ([0-9]+).*/\1/p' "$log/ctest.log" | tail -n 1)"
-[ -n "$total" ] || { cat "$log/ctest.log"; echo "ctest ran no tests"; echo "0 passed, 1 failed"; exit 1; }
-skipped="$(grep -c '(Skipped)' "$log/ctest.log" || true)"
-failed=0
-if [ "$first" -ne 0 ] && [ ! -s "$failed_list" ]; then
-    cat "$log/ctest.log"
-    echo "ctest failed without naming a test"
-    failed=1
-elif [ "$first" -ne 0 ]; then
-    echo "retrying once: $(cut -d: -f2 "$failed_list" | tr '\n' ' ')"
-    set +e
-    ctest --test-dir "$win_build" --rerun-failed --parallel "$jobs" -LE ardour --output-on-failure >"$log/ctest-retry.log" 2>&1
-    retry=$?
-    set -e
-    if [ "$retry" -ne 0 ]; then
-        cat "$log/ctest-retry.log"
-        failed="$(wc -l <"$failed_list")"
-    else
-        echo "all passed on the second run"
-    fi
-fi
-passed=$((total - skipped - failed))
-echo "suite under wine: $((total - skipped)) run, $skipped skipped, $(($(date +%s) - start)) s"
+# The suite.
+wine_hang() {
+    [ "$1" = Timeout ] && [ "$2" = 0 ] && echo "wine hung before the test started"
+    true
+}
+stage_second_chance=wine_hang
+stage_quiet=1
+stage_test_jobs="$(orvane_test_jobs heavy)"
+orvane_ctest_stage "$win_build" "$log/ctest.log" --parallel "$stage_test_jobs" -LE ardour "$@" || true
 
 # The installer's command line, as a user runs it from the unzipped download:
 # bundles into C:\Program Files\Common Files\VST3, TAMSEL.exe into
@@ -129,6 +97,7 @@ install_check() {
 
     local rc=0
     (cd "$download" && timeout 120 "$wine" "ORVANE Installer.exe" --install) 2>/dev/null | tr -d '\r' >"$out" || rc=$?
+    if [ "$rc" -eq 124 ] && [ ! -s "$out" ]; then return 2; fi
     [ "$rc" -eq 0 ] || { echo "--install exited with $rc"; cat "$out"; return 1; }
     [ "$(tail -n 1 "$out")" = "ORVANE installed" ] || { echo "--install ended without \"ORVANE installed\":"; cat "$out"; return 1; }
     [ "$(grep -cE '^.{28} installed$' "$out")" -eq 13 ] || { echo "expected 13 installed items:"; cat "$out"; return 1; }
@@ -141,11 +110,22 @@ install_check() {
     cmp -s "$download/TAMSEL.exe" "$programs/TAMSEL.exe" || { echo "TAMSEL.exe is not in $programs"; return 1; }
     echo "installed $(find "$download/VST3" -maxdepth 1 -name '*.vst3' | wc -l) bundles and TAMSEL.exe into the prefix's Program Files"
 }
-if install_check || { echo "installer: retrying once" && install_check; }; then
-    passed=$((passed + 1))
+install_rc=0
+install_check || install_rc=$?
+if [ "$install_rc" -eq 0 ]; then
+    orvane_stage_pass
+elif [ "$install_rc" -eq 2 ]; then
+    echo "installer: wine hung before the installer printed anything; running it once more"
+    if install_check; then
+        orvane_stage_retry installer "wine hung before it printed anything"
+    else
+        orvane_stage_fail installer "wine hung before it printed anything, and it failed again"
+    fi
 else
-    failed=$((failed + 1))
+    orvane_stage_fail installer
 fi
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+stage_status=0
+orvane_stage_end || stage_status=1
+echo "$stage_passed passed, $stage_failed failed"
+exit $stage_status
