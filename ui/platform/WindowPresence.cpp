@@ -18,8 +18,9 @@ bool isNativeWindowViewable (juce::ComponentPeer& peer)
 
     XWindowAttributes attributes{};
     juce::XWindowSystemUtilities::ScopedXLock lock;
+    // A window that is gone (destroyed with the host's) cannot be seen.
     if (juce::X11Symbols::getInstance()->xGetWindowAttributes (display, window, &attributes) == 0)
-        return true;
+        return false;
     return attributes.map_state == IsViewable;
 #elif JUCE_WINDOWS
     auto* window = (HWND) peer.getNativeHandle();
