@@ -11,7 +11,8 @@ set(ORVANE_JUCE_PATCHES
     ${CMAKE_CURRENT_LIST_DIR}/patches/juce_audio_plugin_client-vst3-state.patch
     ${CMAKE_CURRENT_LIST_DIR}/patches/juce_audio_plugin_client-vst3-speed.patch
     ${CMAKE_CURRENT_LIST_DIR}/patches/juce_audio_plugin_client-vst3-memory.patch
-    ${CMAKE_CURRENT_LIST_DIR}/patches/juce_gui_basics-x11-vanished-windows.patch)
+    ${CMAKE_CURRENT_LIST_DIR}/patches/juce_gui_basics-x11-vanished-windows.patch
+    ${CMAKE_CURRENT_LIST_DIR}/patches/juce_gui_basics-x11-idle-peer.patch)
 
 # Files the patches name by their JUCE 7.0.5 paths and where JUCE 7.0.6 and
 # later keep them: the VST3 wrapper is the module's own VST3 source there, and
