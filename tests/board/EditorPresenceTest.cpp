@@ -7,11 +7,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <ctime>
+#include <fstream>
 #include <iterator>
+#include <ostream>
+#include <string>
 #include <thread>
+#include <vector>
+
+#if JUCE_LINUX
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 namespace
 {
@@ -60,10 +71,105 @@ const Product products[] = {
     {"Tamsel", 816, 596},
 };
 
+void PrintTo (const Product& product, std::ostream* out)
+{
+    *out << product.className;
+}
+
 bool haveDisplay()
 {
     return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
 }
+
+#if JUCE_LINUX
+/** The host's loop as a real host runs it: asleep until a message or one of
+    its file descriptors (the plug-in's among them) wakes it. A timer of the
+    host's own, the same with or without an editor, ends the spell. */
+void runHostLoop (int milliseconds)
+{
+    struct Tick : juce::Timer
+    {
+        void timerCallback() override {}
+    } tick;
+    tick.startTimer (100);
+    const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+        juce::dispatchNextMessageOnSystemQueue (false);
+}
+
+/** Times this thread was switched out so far, asleep or preempted: each
+    wake-up of a sleeping message thread is one. */
+long contextSwitchesOfThisThread()
+{
+    std::ifstream file ("/proc/self/task/" + std::to_string ((long) syscall (SYS_gettid)) + "/status");
+    long total = 0;
+    for (std::string line; std::getline (file, line);)
+        if (line.find ("ctxt_switches:") != std::string::npos)
+            total += std::stol (line.substr (line.find (':') + 1));
+    return total;
+}
+
+/** The display's X server: the process started with this display's name. */
+int xServerPid()
+{
+    const auto name = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).upToFirstOccurrenceOf (".", false, false);
+    for (const auto& dir : juce::File ("/proc").findChildFiles (juce::File::findDirectories, false))
+    {
+        if (!dir.getFileName().containsOnly ("0123456789"))
+            continue;
+        // Files of /proc tell no size: read them as a stream.
+        std::ifstream file (dir.getChildFile ("cmdline").getFullPathName().toStdString());
+        juce::StringArray args;
+        for (std::string arg; std::getline (file, arg, '\0');)
+            args.add (arg);
+        if (args.isEmpty())
+            continue;
+        const auto program = juce::File::createFileWithoutCheckingPath (args[0]).getFileName();
+        if ((program == "Xvfb" || program == "Xorg" || program == "Xephyr") && args.contains (name))
+            return dir.getFileName().getIntValue();
+    }
+    return 0;
+}
+
+/** CPU seconds a process has used so far. */
+double processCpuSeconds (int pid)
+{
+    std::ifstream file ("/proc/" + std::to_string (pid) + "/stat");
+    std::string line;
+    std::getline (file, line);
+    const juce::String stat (line);
+    auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false), " ", "");
+    fields.removeEmptyStrings();
+    // utime and stime are fields 14 and 15 of the line, 12 and 13 after the name.
+    return (fields[11].getDoubleValue() + fields[12].getDoubleValue()) / (double) sysconf (_SC_CLK_TCK);
+}
+
+struct Cost
+{
+    double wakeUpsPerSecond, xServerPercent;
+};
+
+/** What the host's message thread and the X server spend over ten
+    seconds. The wake-ups are those of the quietest of the ten seconds: load
+    elsewhere on the machine only ever adds to a second's count. */
+Cost measure (int xPid)
+{
+    const double x0 = xPid > 0 ? processCpuSeconds (xPid) : 0.0;
+    const double wall0 = juce::Time::getMillisecondCounterHiRes();
+    std::vector<double> rates;
+    for (int i = 0; i < 10; ++i)
+    {
+        const long switches0 = contextSwitchesOfThisThread();
+        const double start = juce::Time::getMillisecondCounterHiRes();
+        runHostLoop (1000);
+        const double seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+        rates.push_back ((double) (contextSwitchesOfThisThread() - switches0) / seconds);
+    }
+    const double seconds = (juce::Time::getMillisecondCounterHiRes() - wall0) / 1000.0;
+    const double x1 = xPid > 0 ? processCpuSeconds (xPid) : 0.0;
+    return {*std::min_element (rates.begin(), rates.end()), 100.0 * (x1 - x0) / seconds};
+}
+#endif
 } // namespace
 
 TEST (EditorPresenceTest, EveryEditorOpensAtItsOpeningSizeEveryTime)
@@ -198,3 +304,69 @@ TEST (EditorPresenceTest, AHiddenEditorCostsNothingAndCatchesUpWhenShownAgain)
     EXPECT_GT (sumShown / n, sumHidden / n + 0.5);
     EXPECT_GT (sumShownAgain / n, sumHidden / n + 0.5);
 }
+
+#if JUCE_LINUX
+class HiddenEditorWakeUps : public ::testing::TestWithParam<Product>
+{
+};
+
+TEST_P (HiddenEditorWakeUps, AsFewAsWithNoEditor)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "no display (scripts/test.sh starts Xvfb)";
+    const auto& product = GetParam();
+    const int xPid = xServerPid();
+
+    orvane::TestHost host;
+    juce::String error;
+    auto plugin = host.load (product.className, 48000.0, 512, &error);
+    ASSERT_NE (plugin, nullptr) << error;
+    AudioThread audio (*plugin);
+
+    // JUCE's wrapper makes the host's thread the plug-in's message thread
+    // for good once an editor is attached, and the processor's own timers
+    // follow; so the host with no editor is the host after one was opened
+    // and closed.
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> view (plugin->createEditorIfNeeded());
+        ASSERT_NE (view, nullptr);
+        HostWindow window (*view);
+        window.window.setVisible (true);
+        runHostLoop (300);
+    }
+    runHostLoop (500);
+    const auto none = measure (xPid);
+
+    std::unique_ptr<juce::AudioProcessorEditor> view (plugin->createEditorIfNeeded());
+    ASSERT_NE (view, nullptr);
+    Cost hidden{};
+    {
+        HostWindow window (*view);
+        window.window.setVisible (true);
+        runHostLoop (700);
+        // Closed but kept, as many hosts do with a plug-in window.
+        window.window.setVisible (false);
+        runHostLoop (500);
+        hidden = measure (xPid);
+    }
+    view.reset();
+
+    std::printf ("%s: host loop wake-ups a second: no editor %.1f, hidden editor %.1f; X server %% of a core: %.2f, %.2f\n",
+                 product.className,
+                 none.wakeUpsPerSecond,
+                 hidden.wakeUpsPerSecond,
+                 none.xServerPercent,
+                 hidden.xServerPercent);
+    // The presence check asks from a thread of its own; what is left are the
+    // processor's own timers, which JUCE's wrapper brings to the host's
+    // thread with the editor. Polling the mouse alone came to 65 a second.
+    EXPECT_LT (hidden.wakeUpsPerSecond, none.wakeUpsPerSecond + 10.0);
+    if (xPid > 0)
+        EXPECT_LT (hidden.xServerPercent, none.xServerPercent + 0.5);
+    else
+        std::printf ("no X server process found for this display: its time is not compared\n");
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryEditor, HiddenEditorWakeUps, ::testing::ValuesIn (products), [] (const auto& info)
+                          { return std::string (info.param.className); });
+#endif

@@ -1,7 +1,5 @@
 #include "TestHost.h"
 
-#include "XErrors.h"
-
 #include <cstring>
 
 namespace orvane
@@ -30,7 +28,6 @@ void runInBlocks (juce::AudioPluginInstance& plugin, juce::AudioBuffer<Sample>& 
 TestHost::TestHost()
 {
     formats.addFormat (new juce::VST3PluginFormat());
-    test::ignoreXErrors();
 }
 
 juce::File TestHost::vst3Folder()

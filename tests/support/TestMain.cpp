@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-#include "XErrors.h"
-
 // One main for every test executable: JUCE's message manager and its
 // singletons exist for the whole run.
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
-    orvane::test::ignoreXErrors();
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
 }

@@ -15,7 +15,7 @@ FramedEditor::FramedEditor (juce::AudioProcessor& p, std::unique_ptr<juce::Compo
     designWidth = boardWidth + 52;
     designHeight = boardHeight + 90;
 
-    tooltipWindow.setLookAndFeel (&sharedLookAndFeel());
+    sightChanged (true);
     addAndMakeVisible (*board);
 
     const double s0 = juce::jmin (1040.0 / designWidth, 0.84);
@@ -32,7 +32,23 @@ FramedEditor::FramedEditor (juce::AudioProcessor& p, std::unique_ptr<juce::Compo
 FramedEditor::~FramedEditor()
 {
     board.reset();
-    tooltipWindow.setLookAndFeel (nullptr);
+    sightChanged (false);
+}
+
+void FramedEditor::sightChanged (bool onScreen)
+{
+    if (onScreen == tooltipWindow.has_value())
+        return;
+    if (onScreen)
+    {
+        tooltipWindow.emplace (this);
+        tooltipWindow->setLookAndFeel (&sharedLookAndFeel());
+    }
+    else
+    {
+        tooltipWindow->setLookAndFeel (nullptr);
+        tooltipWindow.reset();
+    }
 }
 
 void FramedEditor::resized()

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "FramePacer.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace orvane
@@ -38,7 +41,7 @@ private:
 /** The plug-in window: shows one board on a glowing cabinet and scales it
     with the window. The host may resize between half and one and a half
     times the design size, at a fixed aspect ratio. */
-class FramedEditor : public juce::AudioProcessorEditor
+class FramedEditor : public juce::AudioProcessorEditor, public SightListener
 {
 public:
     /** Six ARGB colours (a plug-in specification's palette); entries 0, 2,
@@ -52,6 +55,7 @@ public:
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;
     void parentHierarchyChanged() override;
+    void sightChanged (bool onScreen) override;
 
     juce::Component* getBoard() const noexcept { return board.get(); }
     int getDesignWidth() const noexcept { return designWidth; }
@@ -88,7 +92,9 @@ private:
     float artScale = 0.0f;
     bool artOnBlack = false;
     // Boards set tooltips on their controls; without a window none would show.
-    juce::TooltipWindow tooltipWindow{this};
+    // It follows the mouse through JUCE's desktop timers, so it exists only
+    // while the board can be seen.
+    std::optional<juce::TooltipWindow> tooltipWindow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FramedEditor)
 };
