@@ -76,7 +76,8 @@ function(orvane_add_juce_library name type)
 endfunction()
 
 orvane_add_juce_library(orvane_juce STATIC DEFINITIONS JUCE_PLUGINHOST_VST3=0)
-# mingw cannot export all of JUCE from one DLL (more than 65535 symbols).
+# Static on Windows: a DLL would have to be found beside every test under
+# wine, and the cross-built tests are small enough as they are.
 if(WIN32)
     orvane_add_juce_library(orvane_juce_host STATIC DEFINITIONS JUCE_PLUGINHOST_VST3=1)
 else()
