@@ -176,6 +176,14 @@ orvane_ctest_stage() {
             again_status+=("$status")
         fi
     done <"$log.outcomes"
+    # A test's own second chance (Ardour's exporter ending abnormally) is
+    # named by the test itself, on a "RETRIED: <test> <why>" line.
+    local line rest
+    while IFS= read -r line; do
+        rest="${line#RETRIED: }"
+        stage_retried+=("${rest%% *} (${rest#* })")
+    done < <(grep -a '^RETRIED: ' "$log.output" 2>/dev/null || true)
+
     if [ "$rc" -ne 0 ] && [ $((${#again[@]} + ${#chance[@]})) -eq 0 ]; then
         orvane_stage_fail "ctest in $dir" "exit $rc without a failed test"
     fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every test stage, as CI runs them: the Linux suite and its ThreadSanitizer
 # pass (test.sh), the Windows build (build-windows.sh) and its suite under
-# wine (test-windows.sh), the AddressSanitizer + UBSan pass
+# wine (test-windows.sh), the same bits with other instruction sets and the
+# plain SIMD forms (test-march.sh), the AddressSanitizer + UBSan pass
 # (test-sanitizers.sh) and the fuzz targets (fuzz.sh). Each builds what it
 # needs first. Every stage runs even after one failed; the table of all
 # stages closes the run, then one line "N passed, N failed, N skipped" over
@@ -28,6 +29,7 @@ run() {
 }
 
 run linux test.sh
+run march test-march.sh
 windows_built=1
 run windows-build build-windows.sh || windows_built=0
 if [ "$windows_built" -eq 1 ]; then

@@ -15,6 +15,7 @@ source "$(dirname "$0")/configure.sh"
 labels='^(core|plugins)$'
 plugin_targets=$(sed -n 's/^ *orvane_add_plugin *( *\([A-Za-z0-9]*\).*/\1_VST3/p' "$here"/plugins/*/CMakeLists.txt)
 
+orvane_stage_begin march
 orvane_build "$build"
 # The test executables behind those labels, by the default build's list.
 test_targets=$(ctest --test-dir "$build" -L "$labels" --show-only=json-v1 | python3 -c '
@@ -22,21 +23,36 @@ import json, os, sys
 tests = json.load(sys.stdin)["tests"]
 print(" ".join(sorted({os.path.basename(t["command"][0]) for t in tests if "command" in t})))')
 
+# compare NAME REF DIR: one counted check, the renders of DIR bit for bit.
+compare() {
+    if "$build/bench/bitexact/orvane_bitexact" --compare "$2" "$3"; then
+        orvane_stage_pass
+    else
+        orvane_stage_fail "bit-exact: $1"
+    fi
+}
+
 reference="$build/bitexact-march"
 rm -rf "$reference" "$reference-baseline"
 "$build/bench/bitexact/orvane_bitexact" --out "$reference"
 ORVANE_SIMD=baseline "$build/bench/bitexact/orvane_bitexact" --out "$reference-baseline"
-"$build/bench/bitexact/orvane_bitexact" --compare "$reference" "$reference-baseline"
+compare "ORVANE_SIMD=baseline" "$reference" "$reference-baseline"
 
 variant() {
-    local dir="$1"; shift
-    orvane_build "$dir" "$@" -- --target orvane_bitexact $plugin_targets $test_targets
-    ctest --test-dir "$dir" --output-on-failure --parallel "${ORVANE_JOBS:-4}" -L "$labels" "${ctest_args[@]}"
+    local name="$1" dir="$2"; shift 2
+    if ! orvane_build "$dir" "$@" -- --target orvane_bitexact $plugin_targets $test_targets; then
+        orvane_stage_fail "the build in $dir"
+        return 0
+    fi
+    mkdir -p "$dir/Testing"
+    orvane_ctest_stage "$dir" "$dir/Testing/march.log" --parallel "$stage_test_jobs" -L "$labels" "${ctest_args[@]}" || true
     rm -rf "$dir/bitexact"
     "$dir/bench/bitexact/orvane_bitexact" --out "$dir/bitexact"
-    "$dir/bench/bitexact/orvane_bitexact" --compare "$reference" "$dir/bitexact"
+    compare "$name" "$reference" "$dir/bitexact"
 }
 
 ctest_args=("$@")
-variant "${ORVANE_V3_BUILD_DIR:-$here/build-v3}" -DCMAKE_CXX_FLAGS=-march=x86-64-v3 -DCMAKE_C_FLAGS=-march=x86-64-v3
-variant "${ORVANE_PLAIN_BUILD_DIR:-$here/build-plain}" -DORVANE_PLAIN_SIMD=ON
+stage_test_jobs="$(orvane_test_jobs plain)"
+variant x86-64-v3 "${ORVANE_V3_BUILD_DIR:-$here/build-v3}" -DCMAKE_CXX_FLAGS=-march=x86-64-v3 -DCMAKE_C_FLAGS=-march=x86-64-v3
+variant plain "${ORVANE_PLAIN_BUILD_DIR:-$here/build-plain}" -DORVANE_PLAIN_SIMD=ON
+orvane_stage_end
