@@ -107,7 +107,9 @@ orvane_ctest_outcomes() {
             line = $0
             sub(/^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: +/, "", line)
             n = line; sub(/ .*/, "", n)
-            status = line; sub(/^[^ ]+[ .]*(\*\*\*)?/, "", status)
+            # The name may be followed by its parameter ("  # GetParam() = X");
+            # the status follows the last run of dots.
+            status = line; sub(/^.* \.+ *(\*\*\*)?/, "", status)
             # A crash reads "***Exception: SegFault" or "Subprocess aborted***Exception:".
             if (status ~ /Exception/) status = "Exception"
             else if (status ~ /^Not Run/) status = "Not Run"
