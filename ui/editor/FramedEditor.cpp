@@ -129,10 +129,7 @@ void FramedEditor::paint (juce::Graphics& g)
     if (holdingOpeningSize && !releaseScheduled && getPeer() != nullptr)
     {
         releaseScheduled = true;
-        juce::Timer::callAfterDelay (openingHoldMs, [safe = juce::Component::SafePointer<FramedEditor> (this)]
-                                     {
-            if (auto* e = safe.getComponent())
-                e->holdingOpeningSize = false; });
+        holdRelease.startTimer (openingHoldMs);
     }
 
     const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();

@@ -87,6 +87,25 @@ private:
     // stay at its minimum. Until shortly after the first paint on screen
     // such a size is undone.
     bool holdingOpeningSize = true, releaseScheduled = false, correctionPending = false;
+    // Ends the hold; owned by the editor, so one closed before it fires (or a
+    // module unloaded then) leaves no pending timer behind.
+    class HoldRelease final : public juce::Timer
+    {
+    public:
+        explicit HoldRelease (FramedEditor& e)
+            : editor (e)
+        {
+        }
+        void timerCallback() override
+        {
+            stopTimer();
+            editor.holdingOpeningSize = false;
+        }
+
+    private:
+        FramedEditor& editor;
+    };
+    HoldRelease holdRelease{*this};
     StaticBoardArt* boardArt = nullptr;
     juce::Image art; // frame and the board's static art, in device pixels
     float artScale = 0.0f;
