@@ -43,6 +43,14 @@ protected:
         ASSERT_TRUE (copyFileKeepingMode (tamsel, download.getChildFile (applicationFileName())));
     }
 
+    // Twelve bundles three times over: gigabytes in an instrumented build.
+    // What Windows still holds loaded stays until the next run's SetUp.
+    void TearDown() override
+    {
+        HeldFile::releaseAll (root);
+        root.deleteRecursively();
+    }
+
     /** Every item of the download copied as the install mode copies it:
         the error text of each by file name. */
     std::map<juce::String, juce::String> install()
